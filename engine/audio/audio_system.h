@@ -1,0 +1,32 @@
+// What the engine asks of a sound output: voices started at a time on the engine's clock.
+// The mixer implements it on an audio device (program) or offline on virtual time (tests).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "audio/clip.h"
+
+namespace eng {
+
+using VoiceId = uint64_t;
+
+class AudioSystem {
+public:
+    virtual ~AudioSystem() = default;
+    // Starts `clip` at engine time `startTime` (seconds; a time already past starts at once).
+    virtual VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
+                         double startTime) = 0;
+    virtual void setVolume(VoiceId v, float volume) = 0;
+    virtual void setLoop(VoiceId v, bool loop) = 0;
+    virtual void pause(VoiceId v) = 0;
+    virtual void resume(VoiceId v) = 0;
+    virtual void stop(VoiceId v) = 0;
+    // True from play() until the voice ends, is stopped, or (not looping) runs out of samples.
+    // A paused voice is not playing.
+    virtual bool isPlaying(VoiceId v) const = 0;
+    // Called once per frame with the frame's time.
+    virtual void update(double engineTime) = 0;
+};
+
+}  // namespace eng

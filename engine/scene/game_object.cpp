@@ -59,6 +59,14 @@ void GameObject::setParent(GameObject* parent) {
     }
 }
 
+GameObject* GameObject::addChild(std::unique_ptr<GameObject> child) {
+    GameObject* raw = child.get();
+    raw->parent_ = this;
+    raw->world_ = world_;
+    children_.push_back(std::move(child));
+    return raw;
+}
+
 Component* GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;

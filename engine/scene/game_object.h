@@ -42,6 +42,8 @@ public:
     // Moves this object under `parent` as its last child; null makes it a top-level object.
     // Local layout values are kept.
     void setParent(GameObject* parent);
+    // Appends a detached object (a template being built) as the last child.
+    GameObject* addChild(std::unique_ptr<GameObject> child);
 
     // Adds a component; on a live object its awake() runs before this returns.
     template <class T, class... A>
@@ -86,6 +88,9 @@ public:
     void setKeepAcrossLoads(bool k) { keep_ = k; }
 
     World* world() const { return world_; }
+
+    // Written by the UI layout pass; read by hit testing and the renderers.
+    Placement placement;
 
     // Deep copy into `world` (null: another template). Components' awake() runs once the whole
     // copy is built, in tree order.

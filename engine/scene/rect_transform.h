@@ -42,4 +42,14 @@ struct RectTransform {
     }
 };
 
+// Where the layout pass last placed an object on its canvas.
+struct Placement {
+    Affine toCanvas;     // own space -> canvas space (y up, 0..1920 x 0..1080)
+    Rect own;            // the rectangle in own space, pivot at the origin
+    Rect clip{-1e9f, -1e9f, 2e9f, 2e9f};  // canvas-space clip of enclosing scroll views
+    bool onCanvas = false;
+    // The rectangle's centre and corners on the canvas.
+    Vec2 center() const { return toCanvas.apply(own.center()); }
+};
+
 }  // namespace eng

@@ -1,0 +1,153 @@
+// Asset loading and caching (see asset_store.h).
+#include "assets/asset_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include "assets/template_reader.h"
+#if __has_include("audio/wav.h")
+#include "audio/wav.h"
+#define TINGLI_HAVE_WAV 1
+#endif
+#include "core/log.h"
+#include "scene/world.h"
+#include "storage/atomic_file.h"
+
+namespace eng {
+
+AssetStore::AssetStore(std::vector<std::filesystem::path> roots, Log& log,
+                       const ComponentRegistry& registry)
+    : roots_(std::move(roots)), log_(log), registry_(registry) {}
+
+std::optional<std::filesystem::path> AssetStore::resolve(
+    const std::string& path, std::initializer_list<const char*> extensions) const {
+    // Asset paths are relative and never climb out of the asset folders.
+    std::filesystem::path rel = std::filesystem::path(path).lexically_normal();
+    if (path.empty() || rel.is_absolute() || (!rel.empty() && *rel.begin() == "..")) return std::nullopt;
+    for (auto& root : roots_) {
+        for (const char* ext : extensions) {
+            auto f = root / (path + ext);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(f, ec)) return f;
+        }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<const Sprite> AssetStore::sprite(const std::string& path) {
+    if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+    auto f = resolve(path, {".svg", ".png"});
+    if (!f) return nullptr;
+    auto s = std::make_shared<Sprite>();
+    s->assetPath = path;
+    s->file = *f;
+    s->vector = f->extension() == ".svg";
+    sprites_[path] = s;
+    return s;
+}
+
+std::shared_ptr<const AudioClip> AssetStore::audio(const std::string& path) {
+    if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+    auto f = resolve(path, {".wav"});
+    if (!f) return nullptr;
+    std::string error;
+#ifdef TINGLI_HAVE_WAV
+    auto clip = readWav(*f, &error);
+#else
+    std::shared_ptr<const AudioClip> clip;
+    error = "no sound decoder in this build";
+#endif
+    if (!clip) {
+        log_.error("cannot read sound " + f->string() + ": " + error);
+        return nullptr;
+    }
+    clips_[path] = clip;
+    return clip;
+}
+
+std::shared_ptr<const TextAsset> AssetStore::text(const std::string& path) {
+    if (auto it = texts_.find(path); it != texts_.end()) return it->second;
+    auto f = resolve(path, {"", ".txt", ".csv", ".xml", ".json", ".bytes"});
+    if (!f) return nullptr;
+    auto bytes = readFile(*f);
+    if (!bytes) {
+        log_.error("cannot read text asset " + f->string());
+        return nullptr;
+    }
+    auto t = std::make_shared<TextAsset>();
+    t->assetPath = path;
+    t->text = std::move(*bytes);
+    texts_[path] = t;
+    return t;
+}
+
+namespace {
+std::optional<nlohmann::json> parseJsonFile(const std::filesystem::path& f, Log& log) {
+    auto bytes = readFile(f);
+    if (!bytes) {
+        log.error(f.string() + ": cannot be read");
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json::parse(*bytes);
+    } catch (const nlohmann::json::parse_error& e) {
+        log.error(f.string() + ": byte " + std::to_string(e.byte) + ": not valid JSON");
+        return std::nullopt;
+    }
+}
+}  // namespace
+
+std::shared_ptr<const GameObject> AssetStore::prototype(const std::string& path) {
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+    auto f = resolve(path, {".json"});
+    if (!f) return nullptr;
+    auto j = parseJsonFile(*f, log_);
+    if (!j) return nullptr;
+    try {
+        ReadContext ctx{this, ""};
+        std::shared_ptr<const GameObject> proto = readNodeTree(*j, registry_, ctx);
+        templates_[path] = proto;
+        return proto;
+    } catch (const TemplateError& e) {
+        log_.error(f->string() + ": " + e.what());
+        return nullptr;
+    }
+}
+
+std::optional<std::vector<std::shared_ptr<const GameObject>>> AssetStore::scene(const std::string& name) {
+    auto f = resolve("scenes/" + name, {".json"});
+    if (!f) return std::nullopt;
+    auto j = parseJsonFile(*f, log_);
+    if (!j) return std::nullopt;
+    try {
+        if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array())
+            throw TemplateError(": a scene is {\"objects\": [nodes]}");
+        std::vector<std::shared_ptr<const GameObject>> roots;
+        for (size_t i = 0; i < (*j)["objects"].size(); ++i) {
+            ReadContext ctx{this, "objects[" + std::to_string(i) + "]"};
+            roots.push_back(readNodeTree((*j)["objects"][i], registry_, ctx));
+        }
+        return roots;
+    } catch (const TemplateError& e) {
+        log_.error(f->string() + ": " + e.what());
+        return std::nullopt;
+    }
+}
+
+GameObject* AssetStore::instantiate(const GameObject& proto, World& world) {
+    return world.adopt(proto.cloneTree(&world));
+}
+
+GameObject* AssetStore::instantiate(const std::string& path, World& world) {
+    auto proto = prototype(path);
+    return proto ? instantiate(*proto, world) : nullptr;
+}
+
+void AssetStore::completeAsync(uint64_t frame) {
+    // Completing a load may request another; that one waits for a later frame.
+    std::vector<Pending> due, later;
+    for (auto& p : pending_) (p.frame < frame ? due : later).push_back(std::move(p));
+    pending_ = std::move(later);
+    for (auto& p : due) p.complete();
+}
+
+}  // namespace eng

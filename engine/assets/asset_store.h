@@ -1,0 +1,102 @@
+// Assets by path: pictures, audio clips, text assets and templates under the asset root folders.
+// Pictures, clips and texts are loaded once and shared; templates are kept as prototypes and
+// handed out only as fresh clones. Asynchronous loads complete in a later frame, on the main
+// thread, never inside the requesting call.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assets/asset_types.h"
+#include "audio/clip.h"
+#include "loop/routine.h"
+#include "scene/game_object.h"
+#include "scene/registry.h"
+
+namespace eng {
+
+class Log;
+class World;
+
+// An asynchronous load of kind T; `asset` is set (or left null) when done.
+template <class T>
+struct LoadOp : AsyncOp {
+    std::string path;
+    std::shared_ptr<const T> asset;
+};
+
+class AssetStore {
+public:
+    AssetStore(std::vector<std::filesystem::path> roots, Log& log, const ComponentRegistry& registry);
+
+    std::shared_ptr<const Sprite> sprite(const std::string& path);
+    std::shared_ptr<const AudioClip> audio(const std::string& path);
+    std::shared_ptr<const TextAsset> text(const std::string& path);
+    // The prototype of a template (never put it in a scene: clone it).
+    std::shared_ptr<const GameObject> prototype(const std::string& path);
+    // A scene file's top-level prototypes, in file order; none when the scene does not exist.
+    std::optional<std::vector<std::shared_ptr<const GameObject>>> scene(const std::string& name);
+
+    // A fresh clone of the template at `path`, as a top-level object of `world`; null if none.
+    GameObject* instantiate(const std::string& path, World& world);
+    GameObject* instantiate(const GameObject& prototype, World& world);
+
+    // By kind: T is Sprite, AudioClip, TextAsset or GameObject (the template's prototype).
+    template <class T>
+    std::shared_ptr<const T> load(const std::string& path);
+
+    template <class T>
+    std::shared_ptr<LoadOp<T>> loadAsync(const std::string& path, uint64_t frame) {
+        auto op = std::make_shared<LoadOp<T>>();
+        op->path = path;
+        pending_.push_back({frame, [this, op] {
+                                op->asset = load<T>(op->path);
+                                op->done = true;
+                            }});
+        return op;
+    }
+    // Completes the loads requested before `frame`.
+    void completeAsync(uint64_t frame);
+
+    // The file for an asset path with one of the extensions, searched in every root.
+    std::optional<std::filesystem::path> resolve(const std::string& path,
+                                                 std::initializer_list<const char*> extensions) const;
+    const std::vector<std::filesystem::path>& roots() const { return roots_; }
+
+private:
+    std::vector<std::filesystem::path> roots_;
+    Log& log_;
+    const ComponentRegistry& registry_;
+    std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+    std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    std::map<std::string, std::shared_ptr<const TextAsset>> texts_;
+    std::map<std::string, std::shared_ptr<const GameObject>> templates_;
+    struct Pending {
+        uint64_t frame;
+        std::function<void()> complete;
+    };
+    std::vector<Pending> pending_;
+};
+
+template <>
+inline std::shared_ptr<const Sprite> AssetStore::load<Sprite>(const std::string& p) {
+    return sprite(p);
+}
+template <>
+inline std::shared_ptr<const AudioClip> AssetStore::load<AudioClip>(const std::string& p) {
+    return audio(p);
+}
+template <>
+inline std::shared_ptr<const TextAsset> AssetStore::load<TextAsset>(const std::string& p) {
+    return text(p);
+}
+template <>
+inline std::shared_ptr<const GameObject> AssetStore::load<GameObject>(const std::string& p) {
+    return prototype(p);
+}
+
+}  // namespace eng

@@ -1,0 +1,114 @@
+// The frame loop and engine wiring (see engine.h).
+#include "loop/engine.h"
+
+#include "backend/headless/headless_platform.h"
+#include "ui/register_ui.h"
+
+namespace eng {
+
+Engine*& Engine::currentSlot() {
+    static Engine* slot = nullptr;
+    return slot;
+}
+
+Engine& Engine::current() { return *currentSlot(); }
+bool Engine::exists() { return currentSlot() != nullptr; }
+
+namespace {
+std::filesystem::path prefsFile(const std::filesystem::path& dataDir) {
+    return dataDir.empty() ? std::filesystem::path{} : dataDir / "prefs.json";
+}
+}  // namespace
+
+Engine::Engine(EngineConfig c)
+    : previous_(currentSlot()),
+      random_(c.seed),
+      clock_(c.clock ? std::move(c.clock) : std::make_unique<VirtualClock>()),
+      platform_(c.platform ? std::move(c.platform) : std::make_unique<HeadlessPlatform>()),
+      audio_(std::move(c.audio)),
+      data_(c.dataDir),
+      assets_(c.assetRoots, log_, registry_),
+      world_(this),
+      scheduler_(log_) {
+    currentSlot() = this;
+    log_.setQuiet(c.quietLog);
+    if (!c.dataDir.empty() && !data_.ensureExists())
+        log_.error("cannot create the data folder " + c.dataDir.string());
+    prefs_ = std::make_unique<Prefs>(prefsFile(c.dataDir), log_);
+    registerUiComponents(registry_);
+}
+
+Engine::~Engine() { currentSlot() = previous_; }
+
+void Engine::frame() {
+    double t = clock_->beginFrame();
+    delta_ = firstFrame_ ? 0 : t - time_;
+    time_ = t;
+    firstFrame_ = false;
+    ++frame_;
+
+    platform_->pollInput(*this);
+    keyboard_.beginFrame();
+    pointer_.process(world_, platform_->multiTouch());
+
+    assets_.completeAsync(frame_);
+    completeScenes();
+
+    world_.runStarts();
+    world_.runUpdates();
+    scheduler_.tick(time_, frame_);
+    if (audio_) audio_->update(time_);
+    world_.flushDestroyed();
+    platform_->present(*this);
+}
+
+void Engine::runFor(double seconds) {
+    double end = time_ + seconds;
+    do {
+        frame();
+    } while (time_ + 1e-7 < end && !platform_->quitRequested());
+}
+
+void Engine::runFrames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+    auto roots = assets_.scene(name);
+    if (!roots) {
+        log_.error("no scene named \"" + name + "\"");
+        return false;
+    }
+    for (auto& r : *roots) assets_.instantiate(*r, world_);
+    return true;
+}
+
+bool Engine::loadScene(const std::string& name) {
+    auto op = loadSceneAsync(name);
+    return op != nullptr;
+}
+
+std::shared_ptr<SceneOp> Engine::loadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<SceneOp>();
+    op->name = name;
+    if (!assets_.resolve("scenes/" + name, {".json"})) {
+        log_.error("no scene named \"" + name + "\"");
+        op->done = true;
+        return op;
+    }
+    op->found = true;
+    world_.unloadScene();
+    sceneOps_.push_back(op);
+    return op;
+}
+
+void Engine::completeScenes() {
+    auto ops = std::move(sceneOps_);
+    sceneOps_.clear();
+    for (auto& op : ops) {
+        op->found = loadSceneNow(op->name);
+        op->done = true;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,117 @@
+// The engine: one object that owns the scene, the frame loop, assets, preferences, the data
+// folder, the log, input and the platform. Tests make a fresh one per case.
+//
+// One frame, in order:
+//   1. sample the clock;  2. platform input, keyboard state, pointer events (clicks);
+//   3. asynchronous loads and scene loads requested in earlier frames complete;
+//   4. start() of new components, update() of components;  5. routines resume;
+//   6. sound output update;  7. destructions complete;  8. the platform presents the frame.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/asset_store.h"
+#include "audio/audio_system.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "loop/clock.h"
+#include "loop/scheduler.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "prefs/prefs.h"
+#include "scene/registry.h"
+#include "scene/world.h"
+#include "storage/data_folder.h"
+#include "ui/event_system.h"
+
+namespace eng {
+
+struct EngineConfig {
+    std::vector<std::filesystem::path> assetRoots;
+    std::filesystem::path dataDir;       // empty: a store kept in memory, no files
+    std::unique_ptr<Clock> clock;        // default: virtual, 1/60 s steps
+    std::unique_ptr<Platform> platform;  // default: headless
+    std::unique_ptr<AudioSystem> audio;  // default: none (silent)
+    uint64_t seed = 5489u;
+    bool quietLog = false;
+};
+
+// A scene load requested through loadSceneAsync.
+struct SceneOp : AsyncOp {
+    std::string name;
+    bool found = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine the app runs on (the most recently constructed one that still exists).
+    static Engine& current();
+    static bool exists();
+
+    World& world() { return world_; }
+    AssetStore& assets() { return assets_; }
+    ComponentRegistry& registry() { return registry_; }
+    Prefs& prefs() { return *prefs_; }
+    DataFolder& dataFolder() { return data_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Platform& platform() { return *platform_; }
+    Keyboard& keyboard() { return keyboard_; }
+    EventSystem& pointer() { return pointer_; }
+    Scheduler& routines() { return scheduler_; }
+    AudioSystem* audio() { return audio_.get(); }
+    Clock& clock() { return *clock_; }
+
+    double time() const { return time_; }
+    double deltaTime() const { return delta_; }
+    uint64_t frameCount() const { return frame_; }
+    // When a sound asked for now should start: the running routine's due time, else now.
+    double soundTime() const { return scheduler_.dueTime(time_); }
+
+    // Runs one frame.
+    void frame();
+    // Runs frames until virtual time has moved `seconds` further (at least one frame).
+    void runFor(double seconds);
+    void runFrames(int n);
+
+    // Replaces the current scene with the scene file `name` (assets/scenes/NAME.json): objects
+    // not kept across loads are destroyed at the end of the frame, the new ones are made at the
+    // start of the next frame. False when no such scene exists.
+    bool loadScene(const std::string& name);
+    std::shared_ptr<SceneOp> loadSceneAsync(const std::string& name);
+    // Makes the scene's objects now (start-up).
+    bool loadSceneNow(const std::string& name);
+
+private:
+    static Engine*& currentSlot();
+    void completeScenes();
+
+    Engine* previous_ = nullptr;
+    Log log_;
+    Random random_;
+    ComponentRegistry registry_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<AudioSystem> audio_;
+    DataFolder data_;
+    std::unique_ptr<Prefs> prefs_;
+    AssetStore assets_;
+    Keyboard keyboard_;
+    EventSystem pointer_;
+    World world_;
+    Scheduler scheduler_;  // after the world: routines are dropped before the scene
+    std::vector<std::shared_ptr<SceneOp>> sceneOps_;
+    double time_ = 0, delta_ = 0;
+    uint64_t frame_ = 0;
+    bool firstFrame_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+// Audio source component: plays one clip with a volume and a loop flag through the engine's
+// sound output. A play requested by a routine starts at the routine's due time, so sequences
+// stay on their grid even when the frame that resumed the routine came late.
+#pragma once
+
+#include <memory>
+
+#include "audio/audio_system.h"
+#include "scene/component.h"
+
+namespace eng {
+
+class AudioSource : public Component {
+public:
+    std::shared_ptr<const AudioClip> clip;
+
+    float volume() const { return volume_; }
+    void setVolume(float v);
+    bool loop() const { return loop_; }
+    void setLoop(bool l);
+
+    void play();
+    void pause();
+    void unPause();
+    void stop();
+    bool isPlaying() const;
+
+    void onDestroy() override { stop(); }
+
+private:
+    AudioSystem* output() const;
+    float volume_ = 1;
+    bool loop_ = false;
+    VoiceId voice_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+// Pointer-event trigger: callbacks per pointer event kind on an object, in the order added.
+#pragma once
+
+#include <vector>
+
+#include "core/callback.h"
+#include "scene/component.h"
+#include "ui/pointer.h"
+
+namespace eng {
+
+class EventTrigger : public Component, public PointerHandler {
+public:
+    struct Entry {
+        PointerEventType type;
+        CallbackChain<PointerEventData&> callback;
+    };
+    std::vector<Entry> entries;
+
+    bool handlesPointer(PointerEventType t) const override;
+    void onPointer(PointerEventType t, PointerEventData& d) override;
+};
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+// Text control: a string drawn with the UI font at a size, colour and alignment, with line feeds
+// and optional wrapping at the control's width.
+#pragma once
+
+#include <string>
+
+#include "ui/ui_behaviour.h"
+
+namespace eng {
+
+enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+class Text : public Cloneable<Text, Graphic> {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    int fontSize = 36;
+    TextAlign alignment = TextAlign::Center;
+    bool wrap = true;
+    bool bold = false;
+    float lineSpacing = 1.0f;
+
+    void read(const nlohmann::json& fields, ReadContext& ctx) override;
+};
+
+}  // namespace eng

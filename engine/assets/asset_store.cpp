@@ -22,7 +22,8 @@ std::optional<std::filesystem::path> AssetStore::resolve(
     const std::string& path, std::initializer_list<const char*> extensions) const {
     // Asset paths are relative and never climb out of the asset folders.
     std::filesystem::path rel = std::filesystem::path(path).lexically_normal();
-    if (path.empty() || rel.is_absolute() || (!rel.empty() && *rel.begin() == "..")) return std::nullopt;
+    if (path.empty() || rel.is_absolute() || (!rel.empty() && *rel.begin() == ".."))
+        return std::nullopt;
     for (auto& root : roots_) {
         for (const char* ext : extensions) {
             auto f = root / (path + ext);
@@ -113,7 +114,8 @@ std::shared_ptr<const GameObject> AssetStore::prototype(const std::string& path)
     }
 }
 
-std::optional<std::vector<std::shared_ptr<const GameObject>>> AssetStore::scene(const std::string& name) {
+std::optional<std::vector<std::shared_ptr<const GameObject>>> AssetStore::scene(
+    const std::string& name) {
     auto f = resolve("scenes/" + name, {".json"});
     if (!f) return std::nullopt;
     auto j = parseJsonFile(*f, log_);
@@ -145,9 +147,11 @@ GameObject* AssetStore::instantiate(const std::string& path, World& world) {
 void AssetStore::completeAsync(uint64_t frame) {
     // Completing a load may request another; that one waits for a later frame.
     std::vector<Pending> due, later;
-    for (auto& p : pending_) (p.frame < frame ? due : later).push_back(std::move(p));
+    for (auto& p : pending_)
+        (p.frame < frame ? due : later).push_back(std::move(p));
     pending_ = std::move(later);
-    for (auto& p : due) p.complete();
+    for (auto& p : due)
+        p.complete();
 }
 
 }  // namespace eng

@@ -30,8 +30,9 @@ struct LoadOp : AsyncOp {
 };
 
 class AssetStore {
-public:
-    AssetStore(std::vector<std::filesystem::path> roots, Log& log, const ComponentRegistry& registry);
+  public:
+    AssetStore(std::vector<std::filesystem::path> roots, Log& log,
+               const ComponentRegistry& registry);
 
     std::shared_ptr<const Sprite> sprite(const std::string& path);
     std::shared_ptr<const AudioClip> audio(const std::string& path);
@@ -63,11 +64,11 @@ public:
     void completeAsync(uint64_t frame);
 
     // The file for an asset path with one of the extensions, searched in every root.
-    std::optional<std::filesystem::path> resolve(const std::string& path,
-                                                 std::initializer_list<const char*> extensions) const;
+    std::optional<std::filesystem::path> resolve(
+        const std::string& path, std::initializer_list<const char*> extensions) const;
     const std::vector<std::filesystem::path>& roots() const { return roots_; }
 
-private:
+  private:
     std::vector<std::filesystem::path> roots_;
     Log& log_;
     const ComponentRegistry& registry_;

@@ -83,8 +83,8 @@ std::unique_ptr<GameObject> readOne(const nlohmann::json& j, const ComponentRegi
 
 }  // namespace
 
-std::unique_ptr<GameObject> readNodeTree(const nlohmann::json& node, const ComponentRegistry& registry,
-                                         ReadContext& ctx) {
+std::unique_ptr<GameObject> readNodeTree(const nlohmann::json& node,
+                                         const ComponentRegistry& registry, ReadContext& ctx) {
     // Breadth of the file is read with an explicit work list; children keep their order because
     // each parent's children are appended in file order.
     std::vector<Pending> todo;

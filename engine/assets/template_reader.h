@@ -14,7 +14,7 @@
 namespace eng {
 
 // Builds one node tree; throws TemplateError naming the place of the first fault.
-std::unique_ptr<GameObject> readNodeTree(const nlohmann::json& node, const ComponentRegistry& registry,
-                                         ReadContext& ctx);
+std::unique_ptr<GameObject> readNodeTree(const nlohmann::json& node,
+                                         const ComponentRegistry& registry, ReadContext& ctx);
 
 }  // namespace eng

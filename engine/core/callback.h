@@ -24,13 +24,13 @@ inline uint64_t nextCallbackId() {
 
 template <class... Args>
 class Callback {
-public:
+  public:
     Callback() = default;
 
     // Any callable; equal only to copies of this callback.
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_v<F&, Args...>)
-    Callback(F f, std::string label = "lambda")  // NOLINT(google-explicit-constructor)
+    requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_v<F&, Args...>)
+        Callback(F f, std::string label = "lambda")  // NOLINT(google-explicit-constructor)
         : fn_(std::move(f)), lambdaId_(detail::nextCallbackId()), label_(std::move(label)) {}
 
     template <class T>
@@ -67,7 +67,7 @@ public:
         return a.obj_ == b.obj_ && a.type_ == b.type_ && a.method_ == b.method_;
     }
 
-private:
+  private:
     std::function<void(Args...)> fn_;
     const void* obj_ = nullptr;
     const std::type_info* type_ = nullptr;
@@ -80,7 +80,7 @@ private:
 // callbacks added or removed by a callback take effect from the next pass.
 template <class... Args>
 class CallbackChain {
-public:
+  public:
     using Fn = Callback<Args...>;
 
     void add(Fn f) { items_.push_back(std::move(f)); }
@@ -97,13 +97,14 @@ public:
     void invoke(Args... args) const {
         if (items_.empty()) return;
         auto snapshot = items_;
-        for (auto& f : snapshot) f(args...);
+        for (auto& f : snapshot)
+            f(args...);
     }
     bool empty() const { return items_.empty(); }
     size_t size() const { return items_.size(); }
     void clear() { items_.clear(); }
 
-private:
+  private:
     std::vector<Fn> items_;
 };
 

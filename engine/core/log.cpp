@@ -13,11 +13,14 @@ void Log::write(LogLevel level, std::string_view msg) {
         if (lines_.size() > kKeep) lines_.pop_front();
         sinks = sinks_;
         if (!quiet_) {
-            const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+            const char* tag = level == LogLevel::Error     ? "error: "
+                              : level == LogLevel::Warning ? "warning: "
+                                                           : "";
             std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(msg.size()), msg.data());
         }
     }
-    for (auto& s : sinks) s(level, msg);
+    for (auto& s : sinks)
+        s(level, msg);
 }
 
 void Log::addSink(Sink sink) {

@@ -13,7 +13,7 @@ namespace eng {
 enum class LogLevel { Info, Warning, Error };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     void info(std::string_view msg) { write(LogLevel::Info, msg); }
@@ -32,7 +32,7 @@ public:
 
     static constexpr size_t kKeep = 4096;
 
-private:
+  private:
     mutable std::mutex mutex_;  // the ads SDK logs from its worker thread
     std::deque<std::string> lines_;
     std::vector<Sink> sinks_;

@@ -21,7 +21,8 @@ std::optional<Color> parseHtmlColor(std::string_view t) {
         if (hexDigit(c) < 0) return std::nullopt;
     float v[4] = {1, 1, 1, 1};
     if (t.size() == 3 || t.size() == 4) {
-        for (size_t i = 0; i < t.size(); ++i) v[i] = hexDigit(t[i]) * 17 / 255.0f;
+        for (size_t i = 0; i < t.size(); ++i)
+            v[i] = hexDigit(t[i]) * 17 / 255.0f;
     } else if (t.size() == 6 || t.size() == 8) {
         for (size_t i = 0; i < t.size() / 2; ++i)
             v[i] = (hexDigit(t[2 * i]) * 16 + hexDigit(t[2 * i + 1])) / 255.0f;

@@ -11,6 +11,13 @@ int Random::range(int lo, int hi) {
     return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(d(gen_)));
 }
 
+int Random::rangeInclusive(int lo, int hi) {
+    if (hi < lo) return lo;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
+    std::uniform_int_distribution<uint64_t> d(0, span);
+    return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(d(gen_)));
+}
+
 float Random::range(float lo, float hi) {
     if (hi <= lo) return lo;
     // 24 random bits mapped onto [0, 1] with both ends reachable.

@@ -8,7 +8,7 @@
 namespace eng {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Called once at the start of every frame; returns the frame's time in seconds.
     virtual double beginFrame() = 0;
@@ -18,19 +18,19 @@ public:
 
 // Wall-clock time since construction.
 class RealClock : public Clock {
-public:
+  public:
     double beginFrame() override {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 // Virtual time: the first frame is at 0, each later one a step further. Steps are fixed (1/60 s
 // by default) or drawn from [minStep, maxStep] with a generator of the clock's own.
 class VirtualClock : public Clock {
-public:
+  public:
     explicit VirtualClock(double step = 1.0 / 60.0) : min_(step), max_(step) {}
     VirtualClock(double minStep, double maxStep, uint64_t seed)
         : min_(minStep), max_(maxStep), gen_(seed) {}
@@ -44,7 +44,7 @@ public:
     // Moves time without a frame (for tests that skip ahead).
     void skip(double seconds) { now_ += seconds; }
 
-private:
+  private:
     double nextStep() {
         if (max_ <= min_) return min_;
         return std::uniform_real_distribution<double>(min_, max_)(gen_);

@@ -11,8 +11,12 @@ Engine*& Engine::currentSlot() {
     return slot;
 }
 
-Engine& Engine::current() { return *currentSlot(); }
-bool Engine::exists() { return currentSlot() != nullptr; }
+Engine& Engine::current() {
+    return *currentSlot();
+}
+bool Engine::exists() {
+    return currentSlot() != nullptr;
+}
 
 namespace {
 std::filesystem::path prefsFile(const std::filesystem::path& dataDir) {
@@ -38,7 +42,9 @@ Engine::Engine(EngineConfig c)
     registerUiComponents(registry_);
 }
 
-Engine::~Engine() { currentSlot() = previous_; }
+Engine::~Engine() {
+    currentSlot() = previous_;
+}
 
 void Engine::frame() {
     double t = clock_->beginFrame();
@@ -70,7 +76,8 @@ void Engine::runFor(double seconds) {
 }
 
 void Engine::runFrames(int n) {
-    for (int i = 0; i < n; ++i) frame();
+    for (int i = 0; i < n; ++i)
+        frame();
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
@@ -79,7 +86,8 @@ bool Engine::loadSceneNow(const std::string& name) {
         log_.error("no scene named \"" + name + "\"");
         return false;
     }
-    for (auto& r : *roots) assets_.instantiate(*r, world_);
+    for (auto& r : *roots)
+        assets_.instantiate(*r, world_);
     return true;
 }
 

@@ -46,7 +46,7 @@ struct SceneOp : AsyncOp {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -90,7 +90,7 @@ public:
     // Makes the scene's objects now (start-up).
     bool loadSceneNow(const std::string& name);
 
-private:
+  private:
     static Engine*& currentSlot();
     void completeScenes();
 

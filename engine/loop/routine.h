@@ -15,7 +15,7 @@
 namespace eng {
 
 class Routine {
-public:
+  public:
     struct promise_type {
         Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -39,7 +39,7 @@ public:
     }
     Handle release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : h_(h) {}
     Handle h_;
 };
@@ -72,8 +72,12 @@ struct WaitOp {
     std::shared_ptr<Op> await_resume() const noexcept { return op; }
 };
 
-inline WaitSeconds waitSeconds(double s) { return {s}; }
-inline NextFrame nextFrame() { return {}; }
+inline WaitSeconds waitSeconds(double s) {
+    return {s};
+}
+inline NextFrame nextFrame() {
+    return {};
+}
 template <class Op>
 WaitOp<Op> waitFor(std::shared_ptr<Op> op) {
     return {std::move(op)};

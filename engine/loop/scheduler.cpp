@@ -13,13 +13,19 @@ thread_local Scheduler* tActive = nullptr;
 constexpr double kEpsilon = 1e-7;  // frame times are sums of float steps
 }  // namespace
 
-Scheduler* Scheduler::active() { return tActive; }
+Scheduler* Scheduler::active() {
+    return tActive;
+}
 
 void WaitSeconds::await_suspend(std::coroutine_handle<>) const {
     Scheduler::active()->suspendSeconds(seconds);
 }
-void NextFrame::await_suspend(std::coroutine_handle<>) const { Scheduler::active()->suspendFrame(); }
-void detail::suspendOnOp(std::shared_ptr<AsyncOp> op) { Scheduler::active()->suspendOp(std::move(op)); }
+void NextFrame::await_suspend(std::coroutine_handle<>) const {
+    Scheduler::active()->suspendFrame();
+}
+void detail::suspendOnOp(std::shared_ptr<AsyncOp> op) {
+    Scheduler::active()->suspendOp(std::move(op));
+}
 
 Scheduler::~Scheduler() {
     for (auto& e : entries_)
@@ -129,11 +135,13 @@ void Scheduler::purge() {
     });
 }
 
-double Scheduler::dueTime(double now) const { return running_ ? running_->due : now; }
+double Scheduler::dueTime(double now) const {
+    return running_ ? running_->due : now;
+}
 
 size_t Scheduler::count() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                             [](auto& e) { return !e->finished; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->finished; }));
 }
 
 }  // namespace eng

@@ -14,7 +14,7 @@ class Component;
 class Log;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(Log& log) : log_(log) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -41,7 +41,7 @@ public:
     void suspendFrame();
     void suspendOp(std::shared_ptr<AsyncOp> op);
 
-private:
+  private:
     enum class Wait { None, Seconds, Frame, Op };
     struct Entry {
         uint64_t id = 0;

@@ -10,7 +10,7 @@ namespace eng {
 using KeyCode = int;  // the backend's key codes (printable keys are their ASCII codes)
 
 class Keyboard {
-public:
+  public:
     void queueDown(KeyCode k) { queued_.push_back({k, true}); }
     void queueUp(KeyCode k) { queued_.push_back({k, false}); }
 
@@ -33,7 +33,7 @@ public:
     bool wentUp(KeyCode k) const { return up_.count(k) != 0; }
     bool held(KeyCode k) const { return held_.count(k) != 0; }
 
-private:
+  private:
     struct Event {
         KeyCode key;
         bool down;

@@ -10,7 +10,7 @@ namespace eng {
 class Engine;
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     virtual int screenWidth() const = 0;

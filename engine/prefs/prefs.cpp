@@ -8,7 +8,9 @@
 
 namespace eng {
 
-Prefs::Prefs(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) { load(); }
+Prefs::Prefs(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
+    load();
+}
 
 void Prefs::load() {
     if (file_.empty() || !std::filesystem::exists(file_)) return;
@@ -24,9 +26,11 @@ void Prefs::load() {
             try {
                 std::map<std::string, std::variant<int, float>> v;
                 if (j.contains("ints"))
-                    for (auto& [k, x] : j.at("ints").items()) v[k] = x.get<int>();
+                    for (auto& [k, x] : j.at("ints").items())
+                        v[k] = x.get<int>();
                 if (j.contains("floats"))
-                    for (auto& [k, x] : j.at("floats").items()) v[k] = x.get<float>();
+                    for (auto& [k, x] : j.at("floats").items())
+                        v[k] = x.get<float>();
                 values_ = std::move(v);
                 return;
             } catch (const std::exception& e) {
@@ -69,7 +73,9 @@ float Prefs::getFloat(const std::string& key, float fallback) const {
     return fallback;
 }
 
-bool Prefs::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool Prefs::hasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 void Prefs::setInt(const std::string& key, int v) {
     values_[key] = v;

@@ -13,7 +13,7 @@ namespace eng {
 class Log;
 
 class Prefs {
-public:
+  public:
     // `file` empty: kept in memory only.
     Prefs(std::filesystem::path file, Log& log);
 
@@ -26,7 +26,7 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     void load();
     void save();
 

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-AudioSystem* AudioSource::output() const { return engine().audio(); }
+AudioSystem* AudioSource::output() const {
+    return engine().audio();
+}
 
 void AudioSource::setVolume(float v) {
     volume_ = v;

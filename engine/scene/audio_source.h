@@ -11,7 +11,7 @@
 namespace eng {
 
 class AudioSource : public Component {
-public:
+  public:
     std::shared_ptr<const AudioClip> clip;
 
     float volume() const { return volume_; }
@@ -27,7 +27,7 @@ public:
 
     void onDestroy() override { stop(); }
 
-private:
+  private:
     AudioSystem* output() const;
     float volume_ = 1;
     bool loop_ = false;

@@ -9,11 +9,17 @@ namespace eng {
 
 Component::~Component() = default;
 
-RectTransform& Component::rect() const { return owner_->rect(); }
+RectTransform& Component::rect() const {
+    return owner_->rect();
+}
 
-Engine& Component::engine() const { return owner_ && owner_->world() ? owner_->world()->engine() : Engine::current(); }
+Engine& Component::engine() const {
+    return owner_ && owner_->world() ? owner_->world()->engine() : Engine::current();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 RoutineId Component::startRoutine(Routine routine) {
     Engine& e = engine();
@@ -21,8 +27,12 @@ RoutineId Component::startRoutine(Routine routine) {
     return e.routines().start(this, std::move(routine), e.time(), e.frameCount());
 }
 
-void Component::stopRoutine(RoutineId id) { engine().routines().stop(id); }
+void Component::stopRoutine(RoutineId id) {
+    engine().routines().stop(id);
+}
 
-void Component::stopAllRoutines() { engine().routines().stopOwner(this); }
+void Component::stopAllRoutines() {
+    engine().routines().stopOwner(this);
+}
 
 }  // namespace eng

@@ -22,7 +22,7 @@ struct ReadContext;
 using RoutineId = uint64_t;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& o) : Object(o), enabled_(o.enabled_), wantsUpdate_(o.wantsUpdate_) {}
     Component& operator=(const Component&) = delete;
@@ -54,11 +54,11 @@ public:
 
     bool started() const { return started_; }
 
-protected:
+  protected:
     // Components that override update() call this in their constructor.
     void wantUpdates() { wantsUpdate_ = true; }
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
@@ -71,7 +71,7 @@ private:
 // Implements clone() for a component whose fields are plain copyable values.
 template <class Derived, class Base = Component>
 class Cloneable : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));

@@ -114,9 +114,12 @@ void GameObject::awakeTree() {
             c->awake();
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->awakeTree();
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->awakeTree();
 }
 
-std::unique_ptr<GameObject> GameObject::cloneTree(World* world) const { return copyTree(world); }
+std::unique_ptr<GameObject> GameObject::cloneTree(World* world) const {
+    return copyTree(world);
+}
 
 }  // namespace eng

@@ -14,7 +14,7 @@ namespace eng {
 class World;
 
 class GameObject : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject") : name_(std::move(name)) {}
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
@@ -35,7 +35,9 @@ public:
 
     GameObject* parent() const { return parent_; }
     size_t childCount() const { return children_.size(); }
-    GameObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    GameObject* child(size_t i) const {
+        return i < children_.size() ? children_[i].get() : nullptr;
+    }
     // The first direct child with that name, or null.
     GameObject* findChild(std::string_view name) const;
     size_t siblingIndex() const;
@@ -76,7 +78,8 @@ public:
     void walk(F&& f, bool includeInactive = false) {
         if (!includeInactive && !active_) return;
         f(*this);
-        for (size_t i = 0; i < children_.size(); ++i) children_[i]->walk(f, includeInactive);
+        for (size_t i = 0; i < children_.size(); ++i)
+            children_[i]->walk(f, includeInactive);
     }
 
     // Marks the object and its subtree for destruction at the end of the frame; its routines stop
@@ -96,14 +99,15 @@ public:
     // copy is built, in tree order.
     std::unique_ptr<GameObject> cloneTree(World* world) const;
 
-private:
+  private:
     friend class World;
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !active_) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& ch : children_) ch->collect<T>(out, includeInactive);
+        for (auto& ch : children_)
+            ch->collect<T>(out, includeInactive);
     }
     std::unique_ptr<GameObject> copyTree(World* world) const;
     void awakeTree();

@@ -11,7 +11,7 @@ struct LifeToken {
 };
 
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) : life_(std::make_shared<LifeToken>()) {}  // a copy is a new object
     Object& operator=(const Object&) { return *this; }
@@ -19,22 +19,23 @@ public:
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
-    Ref(T* p) : p_(p), token_(p ? p->lifeToken() : nullptr) {}  // NOLINT(google-explicit-constructor)
+    Ref(T* p)
+        : p_(p), token_(p ? p->lifeToken() : nullptr) {}  // NOLINT(google-explicit-constructor)
     T* get() const { return token_ && token_->alive ? p_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 
-private:
+  private:
     T* p_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };

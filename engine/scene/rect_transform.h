@@ -1,6 +1,7 @@
 // Layout rectangle of a scene object, in the style of anchored UI layouts.
 // Space is y-up. The rectangle in the parent's space spans from
-//   parentMin + parentSize * anchorMin + offsetMin  to  parentMin + parentSize * anchorMax + offsetMax,
+//   parentMin + parentSize * anchorMin + offsetMin  to  parentMin + parentSize * anchorMax +
+//   offsetMax,
 // where offsetMin = anchoredPosition - sizeDelta * pivot and
 //       offsetMax = anchoredPosition + sizeDelta * (1 - pivot).
 // Scale and rotation (degrees, counter-clockwise) turn the object about its pivot.
@@ -44,8 +45,8 @@ struct RectTransform {
 
 // Where the layout pass last placed an object on its canvas.
 struct Placement {
-    Affine toCanvas;     // own space -> canvas space (y up, 0..1920 x 0..1080)
-    Rect own;            // the rectangle in own space, pivot at the origin
+    Affine toCanvas;                      // own space -> canvas space (y up, 0..1920 x 0..1080)
+    Rect own;                             // the rectangle in own space, pivot at the origin
     Rect clip{-1e9f, -1e9f, 2e9f, 2e9f};  // canvas-space clip of enclosing scroll views
     bool onCanvas = false;
     // The rectangle's centre and corners on the canvas.

@@ -11,7 +11,9 @@ void Component::read(const nlohmann::json& fields, ReadContext& ctx) {
     r.finish();
 }
 
-void FieldReader::fail(const std::string& what) const { throw TemplateError(ctx_.place + ": " + what); }
+void FieldReader::fail(const std::string& what) const {
+    throw TemplateError(ctx_.place + ": " + what);
+}
 
 bool FieldReader::getVec2(const char* key, Vec2& out) {
     used_.insert(key);
@@ -31,7 +33,8 @@ bool FieldReader::getVec3(const char* key, Vec3& out) {
         fail(std::string("field \"") + key + "\" must be [x, y] or [x, y, z]");
     for (auto& v : *it)
         if (!v.is_number()) fail(std::string("field \"") + key + "\" must hold numbers");
-    out = {(*it)[0].get<float>(), (*it)[1].get<float>(), it->size() == 3 ? (*it)[2].get<float>() : 1.0f};
+    out = {(*it)[0].get<float>(), (*it)[1].get<float>(),
+           it->size() == 3 ? (*it)[2].get<float>() : 1.0f};
     return true;
 }
 
@@ -39,7 +42,8 @@ bool FieldReader::getColor(const char* key, Color& out) {
     used_.insert(key);
     auto it = j_.find(key);
     if (it == j_.end()) return false;
-    if (!it->is_string()) fail(std::string("field \"") + key + "\" must be a colour like \"#RRGGBB\"");
+    if (!it->is_string())
+        fail(std::string("field \"") + key + "\" must be a colour like \"#RRGGBB\"");
     auto c = parseHtmlColor(it->get<std::string>());
     if (!c) fail(std::string("field \"") + key + "\" is not a colour: " + it->get<std::string>());
     out = *c;

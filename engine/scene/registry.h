@@ -29,7 +29,7 @@ struct ReadContext {
 };
 
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Component>()>;
     template <class T>
     void add(const std::string& name) {
@@ -41,14 +41,14 @@ public:
     }
     bool knows(const std::string& name) const { return factories_.count(name) != 0; }
 
-private:
+  private:
     std::map<std::string, Factory> factories_;
 };
 
 // Reads typed fields of a JSON object, remembering which keys were used; finish() rejects keys
 // nobody read, so a misspelt field is an error rather than silently ignored.
 class FieldReader {
-public:
+  public:
     FieldReader(const nlohmann::json& j, ReadContext& ctx) : j_(j), ctx_(ctx) {
         if (!j.is_object()) fail("expected an object");
     }
@@ -71,7 +71,7 @@ public:
     void finish();
     [[noreturn]] void fail(const std::string& what) const;
 
-private:
+  private:
     const nlohmann::json& j_;
     ReadContext& ctx_;
     std::set<std::string> used_;

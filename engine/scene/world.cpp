@@ -55,7 +55,8 @@ void World::markDestroy(GameObject* obj) {
     obj->walk(
         [&](GameObject& o) {
             o.destroying_ = true;
-            for (auto& c : o.components_) engine_->routines().stopOwner(c.get());
+            for (auto& c : o.components_)
+                engine_->routines().stopOwner(c.get());
         },
         true);
     destroyObjects_.emplace_back(obj);
@@ -71,7 +72,8 @@ void World::forget(GameObject& root) {
     std::unordered_set<Component*> gone;
     root.walk(
         [&](GameObject& o) {
-            for (auto& c : o.components_) gone.insert(c.get());
+            for (auto& c : o.components_)
+                gone.insert(c.get());
         },
         true);
     auto drop = [&](std::vector<Component*>& v) {
@@ -104,7 +106,8 @@ void World::flushDestroyed() {
             if (!o) continue;
             o->walk(
                 [](GameObject& n) {
-                    for (auto& c : n.components_) c->onDestroy();
+                    for (auto& c : n.components_)
+                        c->onDestroy();
                 },
                 true);
             forget(*o);

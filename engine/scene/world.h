@@ -13,7 +13,7 @@ namespace eng {
 class Engine;
 
 class World {
-public:
+  public:
     explicit World(Engine* engine) : engine_(engine) {}
     ~World();
     World(const World&) = delete;
@@ -43,7 +43,7 @@ public:
     void registerComponent(Component* c);
     size_t updatingCount() const { return updating_.size(); }
 
-private:
+  private:
     friend class GameObject;
     std::unique_ptr<GameObject> detachRoot(GameObject* obj);
     void forget(GameObject& obj);

@@ -14,7 +14,9 @@
 namespace eng {
 
 namespace {
-std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string errnoText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 }  // namespace
 
 WriteResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {

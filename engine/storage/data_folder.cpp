@@ -16,7 +16,8 @@ std::filesystem::path DataFolder::resolve(const std::string& flagValue) {
 
 std::string DataFolder::pathText() const {
     std::string s = path_.string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
     return s;
 }
 

@@ -9,7 +9,7 @@
 namespace eng {
 
 class DataFolder {
-public:
+  public:
     explicit DataFolder(std::filesystem::path path) : path_(std::move(path)) {}
 
     // Resolves the folder from an explicit flag value (may be empty) and the environment.
@@ -21,7 +21,7 @@ public:
     // Creates the folder if it is missing; false when that fails.
     bool ensureExists() const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -51,7 +51,8 @@ std::vector<DrawItem> buildDrawList(World& world) {
                 }
                 out.push_back(std::move(d));
             }
-            for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->child(i));
+            for (size_t i = o->childCount(); i-- > 0;)
+                stack.push_back(o->child(i));
         }
     }
     return out;

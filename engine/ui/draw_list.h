@@ -16,10 +16,10 @@ class Text;
 struct DrawItem {
     enum class Kind { Image, Text };
     Kind kind = Kind::Image;
-    Affine toCanvas;  // own space -> canvas (y up)
-    Rect rect;        // own-space rectangle
-    Rect clip;        // canvas-space clip rectangle
-    Color color;      // tint, state tint included
+    Affine toCanvas;                       // own space -> canvas (y up)
+    Rect rect;                             // own-space rectangle
+    Rect clip;                             // canvas-space clip rectangle
+    Color color;                           // tint, state tint included
     std::shared_ptr<const Sprite> sprite;  // images; null draws a plain colour
     bool preserveAspect = false;
     const Text* text = nullptr;  // texts; valid until the scene changes

@@ -55,7 +55,8 @@ GameObject* EventSystem::raycast(World& world, Vec2 pos) {
                     break;
                 }
             }
-            for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->child(i));
+            for (size_t i = o->childCount(); i-- > 0;)
+                stack.push_back(o->child(i));
         }
     }
     return top;

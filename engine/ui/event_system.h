@@ -17,13 +17,21 @@ class GameObject;
 class Component;
 
 class EventSystem {
-public:
+  public:
     static constexpr int kMouse = -1;  // pointer id of the mouse; touches use their finger ids
 
-    void queueDown(Vec2 canvasPos, int pointerId = kMouse) { queue_.push_back({Kind::Down, pointerId, canvasPos, 0}); }
-    void queueUp(Vec2 canvasPos, int pointerId = kMouse) { queue_.push_back({Kind::Up, pointerId, canvasPos, 0}); }
-    void queueMove(Vec2 canvasPos, int pointerId = kMouse) { queue_.push_back({Kind::Move, pointerId, canvasPos, 0}); }
-    void queueWheel(Vec2 canvasPos, float steps) { queue_.push_back({Kind::Wheel, kMouse, canvasPos, steps}); }
+    void queueDown(Vec2 canvasPos, int pointerId = kMouse) {
+        queue_.push_back({Kind::Down, pointerId, canvasPos, 0});
+    }
+    void queueUp(Vec2 canvasPos, int pointerId = kMouse) {
+        queue_.push_back({Kind::Up, pointerId, canvasPos, 0});
+    }
+    void queueMove(Vec2 canvasPos, int pointerId = kMouse) {
+        queue_.push_back({Kind::Move, pointerId, canvasPos, 0});
+    }
+    void queueWheel(Vec2 canvasPos, float steps) {
+        queue_.push_back({Kind::Wheel, kMouse, canvasPos, steps});
+    }
     bool hasQueued() const { return !queue_.empty(); }
 
     // Handles the queued events. With multi-touch off only the first finger down counts.
@@ -34,7 +42,7 @@ public:
 
     static constexpr float kDragThreshold = 12;  // canvas units before a press becomes a drag
 
-private:
+  private:
     enum class Kind { Down, Up, Move, Wheel };
     struct Event {
         Kind kind;

@@ -10,7 +10,7 @@
 namespace eng {
 
 class EventTrigger : public Component, public PointerHandler {
-public:
+  public:
     struct Entry {
         PointerEventType type;
         CallbackChain<PointerEventData&> callback;

@@ -9,7 +9,7 @@
 namespace eng {
 
 class Image : public Cloneable<Image, Graphic> {
-public:
+  public:
     std::shared_ptr<const Sprite> sprite;
     bool preserveAspect = false;
 

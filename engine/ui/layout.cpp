@@ -13,7 +13,8 @@ namespace eng {
 std::vector<GameObject*> canvasRoots(World& world) {
     std::vector<GameObject*> out;
     for (auto& r : world.roots())
-        if (r->activeSelf() && !r->isDestroying() && r->getComponent<Canvas>()) out.push_back(r.get());
+        if (r->activeSelf() && !r->isDestroying() && r->getComponent<Canvas>())
+            out.push_back(r.get());
     return out;
 }
 
@@ -26,7 +27,8 @@ Rect intersect(const Rect& a, const Rect& b) {
 }
 
 Rect canvasBounds(const Placement& p) {
-    Vec2 c[4] = {p.toCanvas.apply({p.own.x, p.own.y}), p.toCanvas.apply({p.own.x + p.own.w, p.own.y}),
+    Vec2 c[4] = {p.toCanvas.apply({p.own.x, p.own.y}),
+                 p.toCanvas.apply({p.own.x + p.own.w, p.own.y}),
                  p.toCanvas.apply({p.own.x, p.own.y + p.own.h}),
                  p.toCanvas.apply({p.own.x + p.own.w, p.own.y + p.own.h})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;

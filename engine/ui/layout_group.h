@@ -9,7 +9,7 @@ namespace eng {
 class GameObject;
 
 class VerticalLayoutGroup : public Cloneable<VerticalLayoutGroup, UIBehaviour> {
-public:
+  public:
     float spacing = 0;
     float paddingTop = 0, paddingBottom = 0, paddingLeft = 0, paddingRight = 0;
     bool fitHeight = true;

@@ -8,7 +8,9 @@
 
 namespace eng {
 
-GameObject* ScrollRect::contentObject() const { return gameObject()->findChild(content); }
+GameObject* ScrollRect::contentObject() const {
+    return gameObject()->findChild(content);
+}
 
 bool ScrollRect::handlesPointer(PointerEventType t) const {
     return t == PointerEventType::BeginDrag || t == PointerEventType::Drag ||

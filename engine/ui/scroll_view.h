@@ -11,7 +11,7 @@ namespace eng {
 class GameObject;
 
 class ScrollRect : public Cloneable<ScrollRect, UIBehaviour>, public PointerHandler {
-public:
+  public:
     std::string content = "Content";  // name of the direct child that scrolls
     bool vertical = true;
     bool horizontal = false;
@@ -25,7 +25,7 @@ public:
     void onPointer(PointerEventType t, PointerEventData& d) override;
     void read(const nlohmann::json& fields, ReadContext& ctx) override;
 
-private:
+  private:
     void moveBy(Vec2 d) const;
 };
 

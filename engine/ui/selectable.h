@@ -10,7 +10,7 @@ namespace eng {
 class Graphic;
 
 class Selectable : public UIBehaviour, public PointerHandler {
-public:
+  public:
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
     bool interactable = true;
@@ -28,28 +28,28 @@ public:
     bool handlesPointer(PointerEventType t) const override;
     void onPointer(PointerEventType t, PointerEventData& d) override;
 
-protected:
+  protected:
     void readSelectable(class FieldReader& r);
     virtual void onClick() {}
 
-private:
+  private:
     bool hovered_ = false;
     bool pressed_ = false;
 };
 
 class Button : public Cloneable<Button, Selectable> {
-public:
+  public:
     Button() = default;
     Button(const Button& o) : Cloneable(o) {}  // listeners are not copied into clones
     CallbackChain<> onClickEvent;
     void read(const nlohmann::json& fields, ReadContext& ctx) override;
 
-protected:
+  protected:
     void onClick() override;
 };
 
 class Toggle : public Cloneable<Toggle, Selectable> {
-public:
+  public:
     Toggle() = default;
     Toggle(const Toggle& o) : Cloneable(o), isOn(o.isOn), checkmark(o.checkmark) {}
     bool isOn = false;
@@ -59,10 +59,10 @@ public:
     void awake() override;
     void read(const nlohmann::json& fields, ReadContext& ctx) override;
 
-protected:
+  protected:
     void onClick() override;
 
-private:
+  private:
     void showCheckmark();
 };
 

@@ -8,10 +8,20 @@
 
 namespace eng {
 
-enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+enum class TextAlign {
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight
+};
 
 class Text : public Cloneable<Text, Graphic> {
-public:
+  public:
     Text() { raycastTarget = false; }
     std::string text;
     int fontSize = 36;

@@ -12,17 +12,17 @@ class UIBehaviour : public Component {};
 // Marks a top-level object as a canvas: its subtree is laid out on a reference-sized surface
 // (1920 x 1080 by default) that backends scale to the window keeping its aspect.
 class Canvas : public Cloneable<Canvas> {
-public:
+  public:
     Vec2 referenceResolution{1920, 1080};
     void read(const nlohmann::json& fields, ReadContext& ctx) override;
 };
 
 class Graphic : public UIBehaviour {
-public:
+  public:
     Color color = Color::white();
     bool raycastTarget = true;
 
-protected:
+  protected:
     // Reads the fields every graphic has; the caller finishes the reader.
     void readGraphic(class FieldReader& r);
 };

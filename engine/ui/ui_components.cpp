@@ -47,10 +47,10 @@ void Image::read(const nlohmann::json& fields, ReadContext& ctx) {
 
 void Text::read(const nlohmann::json& fields, ReadContext& ctx) {
     static const std::map<std::string, TextAlign> kAlign = {
-        {"top-left", TextAlign::TopLeft},       {"top", TextAlign::Top},
-        {"top-right", TextAlign::TopRight},     {"left", TextAlign::Left},
-        {"center", TextAlign::Center},          {"right", TextAlign::Right},
-        {"bottom-left", TextAlign::BottomLeft}, {"bottom", TextAlign::Bottom},
+        {"top-left", TextAlign::TopLeft},        {"top", TextAlign::Top},
+        {"top-right", TextAlign::TopRight},      {"left", TextAlign::Left},
+        {"center", TextAlign::Center},           {"right", TextAlign::Right},
+        {"bottom-left", TextAlign::BottomLeft},  {"bottom", TextAlign::Bottom},
         {"bottom-right", TextAlign::BottomRight}};
     FieldReader r(fields, ctx);
     readGraphic(r);
@@ -80,15 +80,21 @@ Selectable::State Selectable::state() const {
 
 Color Selectable::tint() const {
     switch (state()) {
-        case State::Disabled: return disabledColor;
-        case State::Pressed: return pressedColor;
-        case State::Highlighted: return highlightedColor;
-        case State::Normal: break;
+        case State::Disabled:
+            return disabledColor;
+        case State::Pressed:
+            return pressedColor;
+        case State::Highlighted:
+            return highlightedColor;
+        case State::Normal:
+            break;
     }
     return normalColor;
 }
 
-Graphic* Selectable::targetGraphic() const { return gameObject()->getComponent<Graphic>(); }
+Graphic* Selectable::targetGraphic() const {
+    return gameObject()->getComponent<Graphic>();
+}
 
 bool Selectable::handlesPointer(PointerEventType t) const {
     switch (t) {
@@ -96,21 +102,32 @@ bool Selectable::handlesPointer(PointerEventType t) const {
         case PointerEventType::Exit:
         case PointerEventType::Down:
         case PointerEventType::Up:
-        case PointerEventType::Click: return true;
-        default: return false;
+        case PointerEventType::Click:
+            return true;
+        default:
+            return false;
     }
 }
 
 void Selectable::onPointer(PointerEventType t, PointerEventData&) {
     switch (t) {
-        case PointerEventType::Enter: hovered_ = true; break;
-        case PointerEventType::Exit: hovered_ = false; break;
-        case PointerEventType::Down: pressed_ = interactable; break;
-        case PointerEventType::Up: pressed_ = false; break;
+        case PointerEventType::Enter:
+            hovered_ = true;
+            break;
+        case PointerEventType::Exit:
+            hovered_ = false;
+            break;
+        case PointerEventType::Down:
+            pressed_ = interactable;
+            break;
+        case PointerEventType::Up:
+            pressed_ = false;
+            break;
         case PointerEventType::Click:
             if (isActiveAndEnabled() && interactable) onClick();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -129,7 +146,9 @@ void Button::read(const nlohmann::json& fields, ReadContext& ctx) {
     r.finish();
 }
 
-void Button::onClick() { onClickEvent.invoke(); }
+void Button::onClick() {
+    onClickEvent.invoke();
+}
 
 void Toggle::read(const nlohmann::json& fields, ReadContext& ctx) {
     FieldReader r(fields, ctx);
@@ -139,7 +158,9 @@ void Toggle::read(const nlohmann::json& fields, ReadContext& ctx) {
     r.finish();
 }
 
-void Toggle::awake() { showCheckmark(); }
+void Toggle::awake() {
+    showCheckmark();
+}
 
 void Toggle::setIsOn(bool on) {
     if (on == isOn) return;
@@ -148,7 +169,9 @@ void Toggle::setIsOn(bool on) {
     onValueChanged.invoke(isOn);
 }
 
-void Toggle::onClick() { setIsOn(!isOn); }
+void Toggle::onClick() {
+    setIsOn(!isOn);
+}
 
 void Toggle::showCheckmark() {
     if (checkmark.empty()) return;

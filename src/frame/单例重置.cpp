@@ -12,11 +12,14 @@ std::vector<std::function<void()>>& 列表() {
 }
 }  // namespace
 
-void 登记(std::function<void()> 重置) { 列表().push_back(std::move(重置)); }
+void 登记(std::function<void()> 重置) {
+    列表().push_back(std::move(重置));
+}
 
 void 全部重置() {
     auto l = std::move(列表());
     列表().clear();
-    for (auto it = l.rbegin(); it != l.rend(); ++it) (*it)();
+    for (auto it = l.rbegin(); it != l.rend(); ++it)
+        (*it)();
 }
 }  // namespace 单例重置

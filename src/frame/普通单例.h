@@ -14,7 +14,7 @@ void 全部重置();
 
 template <class T>
 class 普通单例 {
-public:
+  public:
     static T& 单例() {
         if (!_单例) {
             _单例 = new T();
@@ -28,10 +28,10 @@ public:
     // Whether the instance exists yet (does not create it).
     static bool 已创建() { return _单例 != nullptr; }
 
-protected:
+  protected:
     普通单例() = default;
     ~普通单例() = default;
 
-private:
+  private:
     static inline T* _单例 = nullptr;
 };

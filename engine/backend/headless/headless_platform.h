@@ -11,7 +11,7 @@
 namespace eng {
 
 class HeadlessPlatform : public Platform {
-public:
+  public:
     HeadlessPlatform(int width = 1920, int height = 1080) : width_(width), height_(height) {}
 
     int screenWidth() const override { return width_; }
@@ -41,7 +41,7 @@ public:
     // Called after every frame (the offscreen renderer hooks in here for screenshots).
     std::function<void(Engine&)> onPresent;
 
-private:
+  private:
     int width_, height_;
     bool full_ = false;
     int fps_ = -1;

@@ -1,0 +1,54 @@
+// Build settings (see 构建设置.h).
+#include "services/构建设置.h"
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "frame/普通单例.h"
+#include "loop/engine.h"
+#include "storage/atomic_file.h"
+
+namespace {
+struct 设置缓存 : 普通单例<设置缓存> {
+    构建设置 值 = 构建设置::读取();
+};
+}  // namespace
+
+const 构建设置& 构建设置::当前() {
+    return 设置缓存::单例().值;
+}
+
+构建设置 构建设置::读取() {
+    构建设置 s;
+    auto& e = eng::Engine::current();
+    std::filesystem::path file;
+    if (const char* f = std::getenv("TINGLI_SETTINGS"); f && *f)
+        file = f;
+    else if (!e.dataFolder().path().empty())
+        file = e.dataFolder().path() / "settings.json";
+    if (!file.empty() && std::filesystem::exists(file)) {
+        auto text = eng::readFile(file);
+        auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (!j.is_object()) {
+            e.log().warning("settings file " + file.string() + " is not a JSON object; ignored");
+        } else {
+            auto take = [&](const char* key, std::string& out) {
+                if (auto it = j.find(key); it != j.end() && it->is_string())
+                    out = it->get<std::string>();
+            };
+            take("ads_app_id", s.应用ID);
+            take("ads_app_key", s.应用密钥);
+            take("ads_placement_id", s.广告位ID);
+            take("join_group_url", s.加群链接);
+        }
+    }
+    auto env = [](const char* name, std::string& out) {
+        if (const char* v = std::getenv(name); v && *v) out = v;
+    };
+    env("TINGLI_ADS_APP_ID", s.应用ID);
+    env("TINGLI_ADS_APP_KEY", s.应用密钥);
+    env("TINGLI_ADS_PLACEMENT_ID", s.广告位ID);
+    env("TINGLI_JOIN_GROUP_URL", s.加群链接);
+    return s;
+}

@@ -1,0 +1,106 @@
+// The audio players (see 音效.h).
+#include "services/音效.h"
+
+#include "frame/mono.h"
+#include "loop/engine.h"
+#include "services/加载资源.h"
+
+namespace {
+eng::World& 场景() {
+    return eng::Engine::current().world();
+}
+eng::Prefs& 偏好() {
+    return eng::Engine::current().prefs();
+}
+}  // namespace
+
+音效::音效() {
+    monom::单例().添加更新事件(eng::Callback<>::member(this, &音效::帧回调, "音效::帧回调"));
+}
+
+void 音效::建音乐播放器() {
+    auto* obj = 场景().create("音乐播放器");
+    播放器 = obj->addComponent<eng::AudioSource>();
+}
+
+void 音效::初始化() {
+    建音乐播放器();
+    播放器2 = 场景().create("音效播放器");
+    音乐音量 = 偏好().hasKey("音乐") ? 偏好().getFloat("音乐") : 1.0f;
+    音效音量 = 偏好().hasKey("音效") ? 偏好().getFloat("音效") : 1.0f;
+    偏好().setFloat("音乐", 音乐音量);
+    偏好().setFloat("音效", 音效音量);
+    设置音量(音乐音量);
+    设置音效(音效音量);
+}
+
+void 音效::设置音量(float v) {
+    音乐音量 = v;
+    偏好().setFloat("音乐", v);
+    if (播放器) 播放器->setVolume(v);
+}
+
+void 音效::设置音效(float f) {
+    音效音量 = f;
+    偏好().setFloat("音效", f);
+    for (auto& s : 音效列表)
+        if (s) s->setVolume(f);
+}
+
+void 音效::播放背景音乐(const std::string& 名称) {
+    if (!播放器) 建音乐播放器();
+    加载资源::单例().异步加载<eng::AudioClip>(
+        名称, eng::Callback<std::shared_ptr<const eng::AudioClip>>(
+                  [this](std::shared_ptr<const eng::AudioClip> clip) {
+                      if (!播放器) return;
+                      播放器->clip = std::move(clip);
+                      播放器->setVolume(音乐音量);
+                      播放器->setLoop(true);
+                      播放器->play();
+                  }));
+}
+
+void 音效::暂停背景音乐() {
+    if (播放器) 播放器->pause();
+}
+
+void 音效::停止背景音乐() {
+    if (播放器) 播放器->stop();
+}
+
+void 音效::播放音效(const std::string& 名称, bool 循环, eng::Callback<eng::AudioSource*> 事件) {
+    if (!播放器2) 播放器2 = 场景().create("音效播放器");
+    eng::Ref<eng::AudioSource> 源 = 播放器2->addComponent<eng::AudioSource>();
+    加载资源::单例().异步加载<eng::AudioClip>(
+        名称, eng::Callback<std::shared_ptr<const eng::AudioClip>>(
+                  [this, 源, 循环, 事件](std::shared_ptr<const eng::AudioClip> clip) {
+                      eng::AudioSource* s = 源.get();
+                      if (!s || s->gameObject()->isDestroying()) return;  // its player went away
+                      s->clip = std::move(clip);
+                      s->setVolume(音效音量);
+                      s->setLoop(循环);
+                      s->play();
+                      音效列表.push_back(源);
+                      if (事件) 事件(s);
+                  }));
+}
+
+void 音效::停止音效(eng::AudioSource* au) {
+    for (size_t i = 音效列表.size(); i-- > 0;) {
+        if (音效列表[i].get() == au && au) {
+            音效列表.erase(音效列表.begin() + static_cast<std::ptrdiff_t>(i));
+            au->stop();
+            eng::Engine::current().world().markDestroy(au);
+            return;
+        }
+    }
+}
+
+void 音效::帧回调() {
+    for (size_t i = 音效列表.size(); i-- > 0;) {
+        eng::AudioSource* s = 音效列表[i].get();
+        if (s && s->isPlaying()) continue;
+        if (s) eng::Engine::current().world().markDestroy(s);
+        音效列表.erase(音效列表.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}

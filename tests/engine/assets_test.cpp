@@ -1,0 +1,114 @@
+// Assets: shared pictures, fresh template clones, asynchronous loads in later frames, and clear
+// errors for broken templates.
+#include <gtest/gtest.h>
+
+#include "support/engine_fixture.h"
+#include "ui/image.h"
+#include "ui/selectable.h"
+#include "ui/text.h"
+
+namespace {
+
+class AssetsTest : public testsupport::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        asset("图片/方块.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
+        asset("UI/测试/面板.json", R"({
+            "name": "面板", "rect": {"fill": true},
+            "components": [{"type": "Image", "sprite": "图片/方块", "color": "#FF000080"}],
+            "children": [
+                {"name": "按钮", "rect": {"size": [300, 120], "pos": [0, -200]},
+                 "components": [{"type": "Image"}, {"type": "Button", "interactable": false}],
+                 "children": [{"name": "文本", "rect": {"fill": true},
+                               "components": [{"type": "Text", "text": "好", "fontSize": 48}]}]},
+                {"name": "隐藏", "active": false}
+            ]})");
+    }
+};
+
+TEST_F(AssetsTest, TemplatesCloneFreshPicturesAreShared) {
+    auto& a = e().assets();
+    auto* c1 = a.instantiate("UI/测试/面板", world());
+    auto* c2 = a.instantiate("UI/测试/面板", world());
+    ASSERT_NE(c1, nullptr);
+    ASSERT_NE(c1, c2);
+    EXPECT_EQ(c1->name(), "面板");
+    auto* img = c1->getComponent<eng::Image>();
+    EXPECT_EQ(img->color, (eng::Color{1, 0, 0, 128 / 255.0f}));
+    EXPECT_EQ(img->sprite, a.sprite("图片/方块"));
+    EXPECT_EQ(a.sprite("图片/方块"), a.sprite("图片/方块"));
+    auto* btn = c1->findChild("按钮")->getComponent<eng::Button>();
+    EXPECT_FALSE(btn->interactable);
+    EXPECT_EQ(c1->findChild("按钮")->findChild("文本")->getComponent<eng::Text>()->text, "好");
+    EXPECT_FALSE(c1->findChild("隐藏")->activeSelf());
+    // Changing one clone leaves the other alone.
+    btn->interactable = true;
+    EXPECT_FALSE(c2->findChild("按钮")->getComponent<eng::Button>()->interactable);
+}
+
+TEST_F(AssetsTest, MissingPathsYieldNothing) {
+    EXPECT_EQ(e().assets().instantiate("UI/没有", world()), nullptr);
+    EXPECT_EQ(e().assets().sprite("图片/没有"), nullptr);
+    EXPECT_EQ(e().assets().text("../etc/passwd"), nullptr);
+    EXPECT_EQ(e().assets().sprite("/etc/hostname"), nullptr);
+}
+
+TEST_F(AssetsTest, AsyncLoadCompletesInALaterFrameEvenWhenCached) {
+    e().frame();
+    ASSERT_NE(e().assets().prototype("UI/测试/面板"), nullptr);  // now cached
+    auto op = e().assets().loadAsync<eng::GameObject>("UI/测试/面板", e().frameCount());
+    EXPECT_FALSE(op->done);
+    e().frame();
+    EXPECT_TRUE(op->done);
+    EXPECT_NE(op->asset, nullptr);
+    auto missing = e().assets().loadAsync<eng::Sprite>("图片/没有", e().frameCount());
+    e().frame();
+    EXPECT_TRUE(missing->done);
+    EXPECT_EQ(missing->asset, nullptr);
+}
+
+TEST_F(AssetsTest, BrokenTemplatesLogOneLineNamingFileAndPlace) {
+    struct Case {
+        const char* file;
+        const char* json;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"UI/坏/语法", "{\"name\": \"x\", ", "not valid JSON"},
+        {"UI/坏/类型",
+         R"({"name": "根", "children": [{"name": "子", "components": [{"type": "Nope"}]}]})",
+         "/根/子/components[0]: unknown component type \"Nope\""},
+        {"UI/坏/字段", R"({"name": "根", "components": [{"type": "Text", "fontSize": "big"}]})",
+         "/根/components[0]: field \"fontSize\" has the wrong type"},
+        {"UI/坏/拼写", R"({"name": "根", "rect": {"sise": [1, 2]}})",
+         "/根: unknown field \"sise\""},
+        {"UI/坏/图片", R"({"name": "根", "components": [{"type": "Image", "sprite": "图片/无"}]})",
+         "no picture at \"图片/无\""},
+        {"UI/坏/颜色", R"({"name": "根", "components": [{"type": "Image", "color": "red"}]})",
+         "not a colour"},
+    };
+    for (const auto& c : cases) {
+        asset(std::string(c.file) + ".json", c.json);
+        e().log().clear();
+        EXPECT_EQ(e().assets().instantiate(c.file, world()), nullptr) << c.file;
+        auto lines = e().log().lines();
+        ASSERT_EQ(lines.size(), 1u) << c.file;
+        EXPECT_NE(lines[0].find(std::string(c.file) + ".json"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.place), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(AssetsTest, DeeplyNestedTemplateIsRejectedNotOverflowed) {
+    std::string json;
+    for (int i = 0; i < 200; ++i)
+        json += R"({"name": "n", "children": [)";
+    json += "{}";
+    for (int i = 0; i < 200; ++i)
+        json += "]}";
+    asset("UI/坏/深.json", json);
+    EXPECT_EQ(e().assets().instantiate("UI/坏/深", world()), nullptr);
+    EXPECT_EQ(logCount("deeper than 64"), 1);
+}
+
+}  // namespace

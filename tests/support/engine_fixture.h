@@ -1,0 +1,89 @@
+// Test fixture: a fresh headless engine on a virtual clock per test, with a scratch asset
+// folder (searched before the built assets) and a scratch data folder. Singletons are reset
+// after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "frame/普通单例.h"
+#include "loop/engine.h"
+#include "ui/click.h"
+
+namespace testsupport {
+
+inline std::filesystem::path makeTempDir(const std::string& tag) {
+    std::random_device rd;
+    auto p = std::filesystem::temp_directory_path() /
+             ("tingli-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+inline void writeFile(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class EngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scratchAssets = makeTempDir("assets");
+        dataDir = makeTempDir("data");
+        makeEngine();
+    }
+    void TearDown() override {
+        单例重置::全部重置();
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(scratchAssets, ec);
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    // A new engine over the same folders (the previous one, if any, goes first).
+    void makeEngine(double step = 1.0 / 60.0) {
+        单例重置::全部重置();
+        engine.reset();
+        eng::EngineConfig c;
+        c.assetRoots = {scratchAssets, TINGLI_TEST_ASSETS};
+        c.dataDir = dataDir;
+        auto vc = std::make_unique<eng::VirtualClock>(step);
+        clock = vc.get();
+        c.clock = std::move(vc);
+        c.quietLog = true;
+        c.seed = 12345;
+        engine = std::make_unique<eng::Engine>(std::move(c));
+    }
+
+    void asset(const std::string& rel, const std::string& text) {
+        writeFile(scratchAssets / rel, text);
+    }
+
+    eng::Engine& e() { return *engine; }
+    eng::World& world() { return engine->world(); }
+
+    // Clicks the object's centre through the pointer path and runs the frame that handles it.
+    void click(eng::GameObject* obj) {
+        ASSERT_NE(obj, nullptr);
+        ASSERT_TRUE(eng::queueClick(*engine, *obj)) << obj->name() << " is not on a canvas";
+        engine->frame();
+    }
+
+    int logCount(const std::string& fragment) const {
+        int n = 0;
+        for (auto& l : engine->log().lines())
+            if (l.find(fragment) != std::string::npos) ++n;
+        return n;
+    }
+
+    std::filesystem::path scratchAssets, dataDir;
+    std::unique_ptr<eng::Engine> engine;
+    eng::VirtualClock* clock = nullptr;
+};
+
+}  // namespace testsupport

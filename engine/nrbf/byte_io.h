@@ -1,0 +1,88 @@
+// Little-endian reading and writing of the format's scalars, length-prefixed strings (7-bit
+// prefix of at most 5 bytes) and strict UTF-8, with every read checked against the input's end.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng::nrbf {
+
+// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool validUtf8(std::string_view s);
+// Length in bytes of the UTF-8 sequence starting `s`, 0 when it is not one well-formed code point.
+size_t utf8SequenceLength(std::string_view s);
+
+class ByteReader {
+  public:
+    explicit ByteReader(std::span<const uint8_t> bytes)
+        : p_(bytes.data()), end_(bytes.data() + bytes.size()), begin_(bytes.data()) {}
+
+    size_t offset() const { return static_cast<size_t>(p_ - begin_); }
+    size_t remaining() const { return static_cast<size_t>(end_ - p_); }
+    const char* why() const { return why_; }
+
+    bool u8(uint8_t& v) {
+        if (p_ == end_) return fail("unexpected end of data");
+        v = *p_++;
+        return true;
+    }
+    template <class T>
+    bool scalar(T& v) {
+        if (remaining() < sizeof(T)) return fail("unexpected end of data");
+        std::memcpy(&v, p_, sizeof(T));  // the format is little-endian, as is every target we build
+        p_ += sizeof(T);
+        return true;
+    }
+    bool i32(int32_t& v) { return scalar(v); }
+    bool bytes(size_t n, std::string_view& out) {
+        if (remaining() < n) return fail("unexpected end of data");
+        out = std::string_view(reinterpret_cast<const char*>(p_), n);
+        p_ += n;
+        return true;
+    }
+    // A 7-bit encoded length (at most 5 bytes, at most INT32_MAX) followed by that many bytes of
+    // strict UTF-8.
+    bool string(std::string_view& out);
+    bool fail(const char* why) {
+        why_ = why;
+        return false;
+    }
+
+  private:
+    const uint8_t* p_;
+    const uint8_t* end_;
+    const uint8_t* begin_;
+    const char* why_ = "";
+};
+
+class ByteWriter {
+  public:
+    std::vector<uint8_t>& bytes() { return out_; }
+    void u8(uint8_t v) { out_.push_back(v); }
+    template <class T>
+    void scalar(T v) {
+        size_t n = out_.size();
+        out_.resize(n + sizeof(T));
+        std::memcpy(out_.data() + n, &v, sizeof(T));
+    }
+    void i32(int32_t v) { scalar(v); }
+    void raw(std::string_view s) { out_.insert(out_.end(), s.begin(), s.end()); }
+    void string(std::string_view s) {
+        auto n = static_cast<uint32_t>(s.size());
+        while (n >= 0x80) {
+            out_.push_back(static_cast<uint8_t>(n | 0x80));
+            n >>= 7;
+        }
+        out_.push_back(static_cast<uint8_t>(n));
+        raw(s);
+    }
+
+  private:
+    std::vector<uint8_t> out_;
+};
+
+}  // namespace eng::nrbf

@@ -12,7 +12,7 @@ namespace eng {
 using VoiceId = uint64_t;
 
 class AudioSystem {
-public:
+  public:
     virtual ~AudioSystem() = default;
     // Starts `clip` at engine time `startTime` (seconds; a time already past starts at once).
     virtual VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,

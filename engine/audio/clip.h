@@ -11,8 +11,12 @@ struct AudioClip {
     int channels = 1;
     std::vector<float> samples;  // interleaved, -1..1
 
-    size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
-    double length() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0; }
+    size_t frames() const {
+        return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
+    }
+    double length() const {
+        return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0;
+    }
 };
 
 }  // namespace eng

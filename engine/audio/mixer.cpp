@@ -1,0 +1,221 @@
+// The mixer's main-thread side: voices, time stamps and the hand-over (see mixer.h).
+#include "audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/resample.h"
+#include "audio/wav.h"
+
+namespace eng {
+
+namespace {
+double steadySeconds(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+}  // namespace
+
+Mixer::Mixer(Mode mode) : mode_(mode) {}
+
+Mixer::~Mixer() {
+    // A realtime subclass has closed its device by now, so nothing else touches the voices.
+    active_ = nullptr;
+}
+
+int64_t Mixer::sampleFor(double engineTime) const {
+    double t = engineTime + kSchedulingDelay;
+    double s = mode_ == Mode::Offline ? t * kRate : clockMap_.sampleAt(t);
+    return std::llround(s);
+}
+
+int64_t Mixer::nowSample() const {
+    double s = mode_ == Mode::Offline ? now_ * kRate : clockMap_.sampleAt(now_);
+    return std::llround(s);
+}
+
+Mixer::Control* Mixer::find(VoiceId v) {
+    auto it = controls_.find(v);
+    return it == controls_.end() ? nullptr : &it->second;
+}
+const Mixer::Control* Mixer::find(VoiceId v) const {
+    auto it = controls_.find(v);
+    return it == controls_.end() ? nullptr : &it->second;
+}
+
+mix::Message* Mixer::newMessage() {
+    if (freeMessages_.empty()) {
+        messagePool_.push_back(std::make_unique<mix::Message>());
+        return messagePool_.back().get();
+    }
+    mix::Message* m = freeMessages_.back();
+    freeMessages_.pop_back();
+    *m = mix::Message{};
+    return m;
+}
+
+void Mixer::send(Control& c, mix::Message::Kind kind, int64_t stamp, float value, bool flag) {
+    if (!c.voice || c.retired) return;
+    mix::Message* m = newMessage();
+    m->kind = kind;
+    m->voice = c.voice.get();
+    m->stamp = stamp;
+    m->value = value;
+    m->flag = flag;
+    ++c.outstanding;
+    toAudio_.push(m);
+}
+
+VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
+                    double startTime) {
+    VoiceId id = nextId_++;
+    Control& c = controls_[id];
+    c.stopped = true;  // until it proves playable
+    if (!clip || clip->channels < 1 || clip->frames() == 0) return id;
+    if (clip->sampleRate != kRate) {
+        clip = resampleClip(*clip, kRate);
+        if (!clip || clip->frames() == 0) return id;
+    }
+    c.stopped = false;
+    c.clip = std::move(clip);
+    int64_t start = std::max(sampleFor(startTime), nowSample());
+    c.model.length = static_cast<int64_t>(c.clip->frames());
+    c.model.anchorSample = start;
+    c.model.loop = loop;
+
+    c.voice = std::make_unique<mix::Voice>();
+    mix::Voice& v = *c.voice;
+    v.id = id;
+    v.data = c.clip->samples.data();
+    v.channels = c.clip->channels;
+    v.clock = c.model;
+    v.gain = v.target = volume;
+    v.retiredNote.kind = mix::Message::Retired;
+    v.retiredNote.voice = &v;
+    send(c, mix::Message::Play, start);
+    return id;
+}
+
+void Mixer::setVolume(VoiceId v, float volume) {
+    if (Control* c = find(v); c && !c->stopped)
+        send(*c, mix::Message::Volume, sampleFor(now_), volume);
+}
+
+void Mixer::setLoop(VoiceId v, bool loop) {
+    Control* c = find(v);
+    if (!c || c->stopped) return;
+    int64_t stamp = sampleFor(now_);
+    c->model.setLoop(stamp, loop);
+    send(*c, mix::Message::Loop, stamp, 0, loop);
+}
+
+void Mixer::pause(VoiceId v) {
+    Control* c = find(v);
+    if (!c || c->stopped || c->paused) return;
+    c->paused = true;
+    int64_t stamp = sampleFor(now_);
+    c->model.pause(stamp);
+    send(*c, mix::Message::Pause, stamp);
+}
+
+void Mixer::resume(VoiceId v) {
+    Control* c = find(v);
+    if (!c || c->stopped || !c->paused) return;
+    c->paused = false;
+    int64_t stamp = sampleFor(now_);
+    c->model.resume(stamp);
+    send(*c, mix::Message::Resume, stamp);
+}
+
+void Mixer::stop(VoiceId v) {
+    Control* c = find(v);
+    if (!c || c->stopped) return;
+    c->stopped = true;
+    send(*c, mix::Message::Stop, sampleFor(now_));
+}
+
+bool Mixer::isPlaying(VoiceId v) const {
+    const Control* c = find(v);
+    return c && !c->stopped && !c->paused && !c->model.ended(nowSample());
+}
+
+void Mixer::collect() {
+    for (mix::Message* m = fromAudio_.takeAll(); m;) {
+        mix::Message* next = m->next;
+        Control* c = find(m->voice->id);
+        if (m->kind == mix::Message::Retired) {
+            if (c) c->retired = true;
+        } else {
+            if (c) --c->outstanding;
+            freeMessages_.push_back(m);
+        }
+        m = next;
+    }
+    int64_t now = nowSample();
+    for (auto it = controls_.begin(); it != controls_.end();) {
+        Control& c = it->second;
+        if (c.voice && c.retired && c.outstanding == 0) c.voice.reset();
+        bool over = c.stopped || c.model.ended(now);
+        it = over && !c.voice ? controls_.erase(it) : std::next(it);
+    }
+}
+
+void Mixer::update(double engineTime) {
+    now_ = engineTime;
+    updated_ = true;
+    if (mode_ == Mode::Realtime)
+        clockMap_.engineFrame(engineTime, steadySeconds(std::chrono::steady_clock::now()));
+    if (mode_ == Mode::Offline && follow_) {
+        int64_t target = std::llround(engineTime * kRate);
+        if (target > rendered_) {
+            size_t n = static_cast<size_t>(target - rendered_);
+            if (keep_) {
+                size_t at = captured_.size();
+                captured_.resize(at + n * kChannels);
+                render(captured_.data() + at, n);
+            } else {
+                std::vector<float> scratch(n * kChannels);
+                render(scratch.data(), n);
+            }
+        }
+    }
+    collect();
+}
+
+void Mixer::render(float* out, size_t frames) {
+    renderBlock(out, frames);
+    if (mode_ == Mode::Offline) collect();
+}
+
+std::vector<float> Mixer::render(size_t frames) {
+    std::vector<float> out(frames * kChannels);
+    render(out.data(), frames);
+    return out;
+}
+
+void Mixer::followEngineTime(bool keep) {
+    follow_ = true;
+    keep_ = keep;
+}
+
+bool Mixer::writeCapture(const std::filesystem::path& file, double maxTail, std::string* error) {
+    // Every voice rings on after the last frame: render until the last one-shot is over.
+    int64_t limit = rendered_ + std::llround(maxTail * kRate);
+    while (rendered_ < limit) {
+        bool sounding = false;
+        for (auto& [id, c] : controls_)
+            if (!c.stopped && !c.paused && !c.model.ended(rendered_)) sounding = true;
+        if (!sounding) break;
+        size_t n = static_cast<size_t>(std::min<int64_t>(limit - rendered_, kRate / 10));
+        size_t at = captured_.size();
+        captured_.resize(at + n * kChannels);
+        render(captured_.data() + at, n);
+    }
+    return writeWav(file, captured_, kChannels, kRate, WavFormat::Float32, error);
+}
+
+void Mixer::pull(float* out, size_t frames, std::chrono::steady_clock::time_point now) noexcept {
+    clockMap_.deviceCallback(rendered_, steadySeconds(now));
+    renderBlock(out, frames);
+}
+
+}  // namespace eng

@@ -4,10 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/template_reader.h"
-#if __has_include("audio/wav.h")
 #include "audio/wav.h"
-#define TINGLI_HAVE_WAV 1
-#endif
 #include "core/log.h"
 #include "scene/world.h"
 #include "storage/atomic_file.h"
@@ -51,12 +48,7 @@ std::shared_ptr<const AudioClip> AssetStore::audio(const std::string& path) {
     auto f = resolve(path, {".wav"});
     if (!f) return nullptr;
     std::string error;
-#ifdef TINGLI_HAVE_WAV
     auto clip = readWav(*f, &error);
-#else
-    std::shared_ptr<const AudioClip> clip;
-    error = "no sound decoder in this build";
-#endif
     if (!clip) {
         log_.error("cannot read sound " + f->string() + ": " + error);
         return nullptr;

@@ -11,20 +11,31 @@ namespace eng {
 
 namespace {
 
-// The first component on `obj` or an ancestor that handles `type`.
-Component* findHandler(GameObject* obj, PointerEventType type) {
-    for (GameObject* o = obj; o; o = o->parent()) {
-        for (auto& c : o->components()) {
-            auto* h = dynamic_cast<PointerHandler*>(c.get());
-            if (h && c->enabled() && h->handlesPointer(type)) return c.get();
-        }
+bool handles(GameObject& o, PointerEventType type) {
+    for (auto& c : o.components()) {
+        auto* h = dynamic_cast<PointerHandler*>(c.get());
+        if (h && c->enabled() && h->handlesPointer(type)) return true;
     }
+    return false;
+}
+
+// The first object, `obj` or an ancestor, with a component that handles `type`.
+GameObject* findHandler(GameObject* obj, PointerEventType type) {
+    for (GameObject* o = obj; o; o = o->parent())
+        if (handles(*o, type)) return o;
     return nullptr;
 }
 
-void send(Component* c, PointerEventType type, PointerEventData& d) {
-    if (!c || c->gameObject()->isDestroying()) return;
-    if (auto* h = dynamic_cast<PointerHandler*>(c)) h->onPointer(type, d);
+// Every component of the object that handles the event gets it, in component order.
+void send(GameObject* o, PointerEventType type, PointerEventData& d) {
+    if (!o || o->isDestroying()) return;
+    std::vector<PointerHandler*> targets;
+    for (auto& c : o->components()) {
+        auto* h = dynamic_cast<PointerHandler*>(c.get());
+        if (h && c->enabled() && h->handlesPointer(type)) targets.push_back(h);
+    }
+    for (auto* h : targets)
+        h->onPointer(type, d);
 }
 
 bool hits(const GameObject& o, Vec2 pos) {
@@ -87,7 +98,7 @@ void EventSystem::handle(World& world, const Event& e, bool multiTouch) {
     d.target = hit;
 
     // Hover follows the pointer (for the highlighted tint).
-    Component* hover = findHandler(hit, PointerEventType::Enter);
+    GameObject* hover = findHandler(hit, PointerEventType::Enter);
     if (hover != p.hover.get()) {
         send(p.hover.get(), PointerEventType::Exit, d);
         p.hover = hover;
@@ -98,7 +109,7 @@ void EventSystem::handle(World& world, const Event& e, bool multiTouch) {
         case Kind::Down: {
             p.down = true;
             p.pressPos = d.pressPosition = e.pos;
-            Component* press = findHandler(hit, PointerEventType::Down);
+            GameObject* press = findHandler(hit, PointerEventType::Down);
             if (!press) press = findHandler(hit, PointerEventType::Click);
             p.press = press;
             p.drag = findHandler(hit, PointerEventType::BeginDrag);
@@ -126,9 +137,9 @@ void EventSystem::handle(World& world, const Event& e, bool multiTouch) {
         case Kind::Up: {
             if (!p.down) break;
             if (p.dragging && e.pos != p.pos) send(p.drag.get(), PointerEventType::Drag, d);
-            Component* press = p.press.get();
+            GameObject* press = p.press.get();
             send(press, PointerEventType::Up, d);
-            Component* clickTarget = findHandler(hit, PointerEventType::Click);
+            GameObject* clickTarget = findHandler(hit, PointerEventType::Click);
             if (press && p.eligibleForClick && clickTarget == press)
                 send(press, PointerEventType::Click, d);
             if (p.dragging) send(p.drag.get(), PointerEventType::EndDrag, d);

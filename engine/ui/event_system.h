@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/math.h"
-#include "scene/object.h"
+#include "scene/game_object.h"
 #include "ui/pointer.h"
 
 namespace eng {
@@ -53,7 +53,7 @@ class EventSystem {
     struct Pointer {
         bool down = false;
         Vec2 pos, pressPos;
-        Ref<Component> press, drag, hover;
+        Ref<GameObject> press, drag, hover;
         bool eligibleForClick = false;
         bool dragging = false;
     };

@@ -1,0 +1,154 @@
+// Shared services: loading and scene switching, the object pool, keyboard input, audio players.
+#include <gtest/gtest.h>
+
+#include "frame/事件.h"
+#include "services/切换场景.h"
+#include "services/加载资源.h"
+#include "services/对象池.h"
+#include "services/方法.h"
+#include "services/输入.h"
+#include "services/音效.h"
+#include "support/engine_fixture.h"
+
+class 输入测试 {
+  public:
+    static void 检测(eng::KeyCode k) { 输入::单例().检测键盘按下(k); }
+};
+
+namespace {
+
+class ServicesTest : public testsupport::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        asset("UI/测试/行.json", R"({"name": "行", "children": [{"name": "字"}]})");
+        asset("图片/方块.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>");
+        asset("scenes/第二.json", R"({"objects": [{"name": "新场景物体"}]})");
+    }
+};
+
+TEST_F(ServicesTest, SyncLoadsCloneTemplatesAndShareOthers) {
+    auto& l = 加载资源::单例();
+    auto* a = l.加载<eng::GameObject>("UI/测试/行");
+    auto* b = l.加载<eng::GameObject>("UI/测试/行");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(l.加载<eng::Sprite>("图片/方块"), l.加载<eng::Sprite>("图片/方块"));
+    EXPECT_EQ(l.加载<eng::Sprite>("图片/没有"), nullptr);
+    EXPECT_EQ(方法::单例().加载<eng::GameObject>("UI/没有"), nullptr);
+}
+
+TEST_F(ServicesTest, AsyncLoadsCallBackInALaterFrameAlsoWithNothing) {
+    struct Case {
+        const char* what;
+        bool onMethods;
+        const char* path;
+        bool expectObject;
+    };
+    const Case cases[] = {
+        {"loader, template", false, "UI/测试/行", true},
+        {"loader, missing", false, "UI/没有", false},
+        {"methods, template", true, "UI/测试/行", true},
+        {"methods, missing", true, "UI/没有", false},
+    };
+    for (const auto& c : cases) {
+        int calls = 0;
+        eng::GameObject* got = nullptr;
+        eng::Callback<eng::GameObject*> cb([&](eng::GameObject* o) {
+            ++calls;
+            got = o;
+        });
+        加载资源::单例().加载<eng::GameObject>("UI/测试/行");  // cached: still later
+        if (c.onMethods)
+            方法::单例().加载<eng::GameObject>(c.path, cb);
+        else
+            加载资源::单例().异步加载<eng::GameObject>(c.path, cb);
+        EXPECT_EQ(calls, 0) << c.what;
+        e().frame();
+        EXPECT_EQ(calls, 1) << c.what;
+        EXPECT_EQ(got != nullptr, c.expectObject) << c.what;
+    }
+}
+
+TEST_F(ServicesTest, SceneSwitchSyncCallsBackAtOnceAsyncLater) {
+    world().create("旧物体");
+    bool syncDone = false, asyncDone = false;
+    切换场景::单例().同步加载场景("第二", [&] { syncDone = true; });
+    EXPECT_TRUE(syncDone);
+    e().frame();
+    EXPECT_EQ(world().findRoot("旧物体"), nullptr);
+    EXPECT_NE(world().findRoot("新场景物体"), nullptr);
+    方法::单例().切换场景("第二", [&] { asyncDone = true; });
+    EXPECT_FALSE(asyncDone);
+    e().runFrames(2);
+    EXPECT_TRUE(asyncDone);
+    EXPECT_NE(world().findRoot("方法"), nullptr);  // kept across loads
+}
+
+TEST_F(ServicesTest, PoolHandsOutOldestFirstAndLoadsWhenEmpty) {
+    auto& pool = 对象池::单例();
+    auto* a = world().create("A");
+    auto* b = world().create("B");
+    pool.存入对象("k", a);
+    pool.存入对象("k", b);
+    auto* container = world().findRoot("对象池");
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->childCount(), 1u);
+    EXPECT_EQ(container->child(0)->name(), "A");  // parking object named after the first put
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(a->parent(), container->child(0));
+    EXPECT_EQ(pool.取出对象("k"), a);
+    EXPECT_TRUE(a->activeSelf());
+    EXPECT_EQ(a->parent(), nullptr);
+    eng::GameObject* viaCallback = nullptr;
+    pool.取出对象("k",
+                  eng::Callback<eng::GameObject*>([&](eng::GameObject* o) { viaCallback = o; }));
+    EXPECT_EQ(viaCallback, b);  // an idle object comes at once
+    // Empty bucket: the synchronous form clones now; the callback form clones later, renamed.
+    auto* fresh = pool.取出对象("UI/测试/行");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->name(), "行");
+    viaCallback = nullptr;
+    pool.取出对象("UI/测试/行",
+                  eng::Callback<eng::GameObject*>([&](eng::GameObject* o) { viaCallback = o; }));
+    EXPECT_EQ(viaCallback, nullptr);
+    e().frame();
+    ASSERT_NE(viaCallback, nullptr);
+    EXPECT_EQ(viaCallback->name(), "UI/测试/行");
+}
+
+TEST_F(ServicesTest, KeyDownAndUpInOneFrameFireBothInOrder) {
+    std::vector<std::pair<std::string, int>> got;
+    事件::单例().添加监听事件<eng::KeyCode>("按下", eng::Callback<eng::KeyCode>([&](int k) {
+                                                got.push_back({"按下", k});
+                                            }));
+    事件::单例().添加监听事件<eng::KeyCode>("抬起", eng::Callback<eng::KeyCode>([&](int k) {
+                                                got.push_back({"抬起", k});
+                                            }));
+    e().keyboard().queueDown('a');
+    e().keyboard().queueUp('a');
+    e().frame();
+    输入测试::检测('a');
+    输入测试::检测('b');
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"按下", 'a'}, {"抬起", 'a'}}));
+    输入::单例().是否开启检测(true);
+    EXPECT_TRUE(输入::单例().开启);
+}
+
+TEST_F(ServicesTest, AudioPlayersStoreDefaultVolumes) {
+    auto& a = 音效::单例();
+    a.初始化();
+    EXPECT_FLOAT_EQ(a.音乐音量, 1);
+    EXPECT_FLOAT_EQ(a.音效音量, 1);
+    EXPECT_FLOAT_EQ(e().prefs().getFloat("音乐"), 1);
+    EXPECT_FLOAT_EQ(e().prefs().getFloat("音效"), 1);
+    EXPECT_NE(world().findRoot("音乐播放器"), nullptr);
+    EXPECT_NE(world().findRoot("音效播放器"), nullptr);
+    a.设置音效(0.5f);
+    makeEngine();
+    音效::单例().初始化();
+    EXPECT_FLOAT_EQ(音效::单例().音效音量, 0.5f);
+}
+
+}  // namespace

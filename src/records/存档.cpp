@@ -1,0 +1,58 @@
+// Reading and writing the save file (see 存档.h).
+#include "records/存档.h"
+
+#include <filesystem>
+#include <span>
+
+#include "loop/engine.h"
+#include "records/存档格式.h"
+#include "records/资源.h"
+#include "storage/atomic_file.h"
+
+::玩家 存档::读取存档() {
+    if (!eng::Engine::exists()) return ::玩家();
+    auto& e = eng::Engine::current();
+    return 读取存档(e.dataFolder().pathText(), e.log());
+}
+
+void 存档::保存存档() {
+    if (!eng::Engine::exists() || !资源::已创建() || !资源::单例().玩家) return;
+    auto& e = eng::Engine::current();
+    保存存档(*资源::单例().玩家, e.dataFolder().pathText(), e.log());
+}
+
+::玩家 存档::读取存档(const std::string& 文件夹, eng::Log& 日志) {
+    if (文件夹.empty()) return ::玩家();
+    const std::string 文件 = 路径(文件夹);
+    std::error_code ec;
+    if (!std::filesystem::exists(文件, ec) && !ec) return ::玩家();
+
+    std::string 原因;
+    if (auto 内容 = eng::readFile(文件)) {
+        auto 记录 =
+            读成玩家(std::span(reinterpret_cast<const uint8_t*>(内容->data()), 内容->size()));
+        if (记录) return std::move(记录.value());
+        原因 = 记录.error().text();
+    } else {
+        原因 = "it cannot be opened";
+    }
+    // Keep what might be recovered: the next save would otherwise replace it.
+    auto 移到 = eng::moveAside(文件, "unreadable");
+    日志.error("save file " + 文件 + " is unreadable (" + 原因 + "); " +
+               (移到 ? "moved it to " + 移到->string() : std::string("could not move it aside")) +
+               " and started from the default record");
+    return ::玩家();
+}
+
+bool 存档::保存存档(const ::玩家& 记录, const std::string& 文件夹, eng::Log& 日志) {
+    if (存档中) return false;
+    存档中 = true;
+    struct 清除 {
+        bool& 标志;
+        ~清除() { 标志 = false; }
+    } 守卫{存档中};
+    if (文件夹.empty()) return false;
+    auto 结果 = eng::writeFileAtomic(路径(文件夹), 写成字节(记录));
+    if (!结果.ok) 日志.error("cannot write the save file " + 路径(文件夹) + ": " + 结果.error);
+    return 结果.ok;
+}

@@ -1,0 +1,33 @@
+// 存档: the save file "/cd.txt" in the data folder. A write replaces the file atomically; a file
+// that cannot be read is moved aside and the app starts from the default record.
+#pragma once
+
+#include <string>
+
+#include "core/log.h"
+#include "frame/普通单例.h"
+#include "records/玩家.h"
+
+class 存档 : public 普通单例<存档> {
+    friend class 普通单例<存档>;
+
+  public:
+    // Set while a write runs; a write asked for meanwhile is skipped.
+    bool 存档中 = false;
+
+    // The record in the engine's data folder (the default one when there is no file).
+    ::玩家 读取存档();
+    // Writes 资源's record to the engine's data folder.
+    void 保存存档();
+
+    // The same two operations on a given folder and log; the ones above pass the engine's.
+    // An empty folder means the engine keeps no files: reads give the default, writes do nothing.
+    ::玩家 读取存档(const std::string& 文件夹, eng::Log& 日志);
+    // False when nothing was written (skipped, no folder, or the write failed and was logged).
+    bool 保存存档(const ::玩家& 记录, const std::string& 文件夹, eng::Log& 日志);
+
+    static std::string 路径(const std::string& 文件夹) { return 文件夹 + "/cd.txt"; }
+
+  private:
+    存档() = default;
+};

@@ -83,7 +83,8 @@ void Engine::runFrames(int n) {
 bool Engine::loadSceneNow(const std::string& name) {
     auto roots = assets_.scene(name);
     if (!roots) {
-        log_.error("no scene named \"" + name + "\"");
+        bool exists = assets_.resolve("scenes/" + name, {".json"}).has_value();
+        log_.error(exists ? "the scene \"" + name + "\" could not be read" : "no scene named \"" + name + "\"");
         return false;
     }
     for (auto& r : *roots)

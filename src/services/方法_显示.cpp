@@ -52,12 +52,4 @@ void 方法::初始化游戏() {
 #endif
 }
 
-void 方法::一键加群() {
-    const auto& link = 构建设置::当前().加群链接;
-    if (link.empty()) {
-        engine().log().warning(
-            "no join-group link is set (TINGLI_JOIN_GROUP_URL or join_group_url)");
-        return;
-    }
-    engine().platform().openURL(link);
-}
+void 方法::一键加群() { 打开加群链接(); }

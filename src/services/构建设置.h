@@ -17,3 +17,6 @@ struct 构建设置 {
     static const 构建设置& 当前();
     static 构建设置 读取();
 };
+
+// Asks the platform to open the join-group link (logs a line when none is set).
+void 打开加群链接();

@@ -1,0 +1,59 @@
+// tingli's entry point: parses the flags, picks the backend (a window with sound, or headless on
+// a virtual clock) and runs the game.
+#include <cstdio>
+#include <random>
+
+#include "audio/mixer.h"
+#include "backend/headless/headless_platform.h"
+#include "backend/sdl/audio_device.h"
+#include "backend/sdl/headless_renderer.h"
+#include "backend/sdl/sdl_platform.h"
+#include "loop/engine.h"
+#include "program/程序.h"
+
+int main(int argc, char** argv) {
+    命令行选项 选项 = 解析命令行(argc, argv);
+    if (!选项.error.empty()) {
+        std::fprintf(stderr, "tingli: %s\n\n%s", 选项.error.c_str(), 命令行帮助());
+        return 2;
+    }
+    if (选项.help) {
+        std::fputs(命令行帮助(), stdout);
+        return 0;
+    }
+
+    程序后端 后端;
+    eng::HeadlessRenderer 无窗口渲染;
+    if (选项.headless) {
+        auto platform = std::make_unique<eng::HeadlessPlatform>();
+        无窗口渲染.attach(*platform);
+        后端.平台 = std::move(platform);
+        if (选项.frameMaxMs > 0)
+            后端.时钟 = std::make_unique<eng::VirtualClock>(选项.frameMinMs / 1000, 选项.frameMaxMs / 1000,
+                                                           std::random_device{}());
+        else
+            后端.时钟 = std::make_unique<eng::VirtualClock>();
+        auto mixer = std::make_unique<eng::Mixer>(eng::Mixer::Mode::Offline);
+        mixer->followEngineTime(!选项.audioOut.empty());
+        后端.混音器 = std::move(mixer);
+        后端.截图 = [&](eng::Engine& e, const std::string& f) { return 无窗口渲染.screenshot(e, f); };
+    } else {
+        std::string error;
+        auto window = eng::SdlPlatform::create({}, &error);
+        if (!window) {
+            std::fprintf(stderr, "tingli: cannot open a window: %s (try --headless)\n", error.c_str());
+            return 1;
+        }
+        eng::SdlPlatform* w = window.get();
+        后端.平台 = std::move(window);
+        后端.无窗口 = false;
+        后端.时钟 = std::make_unique<eng::RealClock>();
+        auto device = eng::SdlAudioDevice::open(&error);
+        if (device)
+            后端.混音器 = std::move(device);
+        else
+            std::fprintf(stderr, "tingli: no sound: %s\n", error.c_str());
+        后端.截图 = [w](eng::Engine& e, const std::string& f) { return w->screenshot(e, f); };
+    }
+    return 运行程序(选项, std::move(后端), TINGLI_DEFAULT_ASSETS);
+}

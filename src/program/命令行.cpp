@@ -1,0 +1,79 @@
+// Command-line parsing (see 命令行.h).
+#include "program/命令行.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+template <class T>
+bool 读数(const std::string& s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+const char* 命令行帮助() {
+    return "usage: tingli [options]\n"
+           "  --headless          run without a window, on a virtual clock, as fast as possible\n"
+           "  --data-dir DIR      where the save file and preferences live\n"
+           "                      (default: $TINGLI_DATA_DIR, else $XDG_DATA_HOME/tingli,\n"
+           "                      else ~/.local/share/tingli)\n"
+           "  --seed N            seed of the game's random generator\n"
+           "  --script FILE       run commands from FILE: click NAME, click-at X Y, wait SECONDS,\n"
+           "                      screenshot FILE.png, quit (X, Y: canvas pixels from the top left\n"
+           "                      of the 1920 x 1080 canvas)\n"
+           "  --audio-out FILE    write everything the mixer plays to a WAV file\n"
+           "  --frame-ms A-B      headless frame durations drawn from A to B ms\n"
+           "  --frames N          stop after N frames\n"
+           "  --assets DIR        asset folder\n"
+           "  --help              this text\n";
+}
+
+命令行选项 解析命令行(int argc, char** argv) {
+    命令行选项 o;
+    auto need = [&](int& i, const char* flag) -> std::string {
+        if (i + 1 >= argc) {
+            o.error = std::string(flag) + " needs a value";
+            return {};
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc && o.error.empty(); ++i) {
+        std::string a = argv[i];
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir") {
+            o.dataDir = need(i, "--data-dir");
+        } else if (a == "--script") {
+            o.script = need(i, "--script");
+        } else if (a == "--audio-out") {
+            o.audioOut = need(i, "--audio-out");
+        } else if (a == "--assets") {
+            o.assets = need(i, "--assets");
+        } else if (a == "--seed") {
+            uint64_t s = 0;
+            std::string v = need(i, "--seed");
+            if (o.error.empty() && !读数(v, s)) o.error = "--seed needs a whole number, not \"" + v + "\"";
+            o.seed = s;
+        } else if (a == "--frames") {
+            long n = 0;
+            std::string v = need(i, "--frames");
+            if (o.error.empty() && (!读数(v, n) || n < 0)) o.error = "--frames needs a count, not \"" + v + "\"";
+            o.frames = n;
+        } else if (a == "--frame-ms") {
+            std::string v = need(i, "--frame-ms");
+            auto dash = v.find('-');
+            double lo = 0, hi = 0;
+            if (o.error.empty() && (dash == std::string::npos || !读数(v.substr(0, dash), lo) ||
+                                    !读数(v.substr(dash + 1), hi) || lo <= 0 || hi < lo || hi > 10000))
+                o.error = "--frame-ms needs A-B with 0 < A <= B (milliseconds), not \"" + v + "\"";
+            o.frameMinMs = lo;
+            o.frameMaxMs = hi;
+        } else {
+            o.error = "unknown option \"" + a + "\"";
+        }
+    }
+    return o;
+}

@@ -1,0 +1,22 @@
+// The program's command-line options.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct 命令行选项 {
+    bool headless = false;
+    std::string dataDir;
+    std::optional<uint64_t> seed;
+    std::string script;
+    std::string audioOut;
+    double frameMinMs = 0, frameMaxMs = 0;  // headless frame durations; 0: fixed 1/60 s
+    std::optional<long> frames;             // stop after this many frames
+    std::string assets;                     // asset folder (default: the build's)
+    bool help = false;
+    std::string error;  // set when the arguments do not parse
+};
+
+命令行选项 解析命令行(int argc, char** argv);
+const char* 命令行帮助();

@@ -1,0 +1,89 @@
+// The program's run (see 程序.h).
+#include "program/程序.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "loop/engine.h"
+#include "program/注册组件.h"
+#include "program/脚本.h"
+#include "storage/data_folder.h"
+
+namespace {
+
+std::vector<std::string> 读脚本(const std::string& file, bool& ok) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    ok = static_cast<bool>(in);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+}  // namespace
+
+int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::string& 默认资源目录) {
+    std::vector<std::string> 脚本行;
+    if (!选项.script.empty()) {
+        bool ok = false;
+        脚本行 = 读脚本(选项.script, ok);
+        if (!ok) {
+            std::fprintf(stderr, "tingli: cannot read the script %s\n", 选项.script.c_str());
+            return 2;
+        }
+    }
+
+    eng::EngineConfig c;
+    c.assetRoots = {选项.assets.empty() ? 默认资源目录 : 选项.assets};
+    c.dataDir = eng::DataFolder::resolve(选项.dataDir);
+    c.clock = std::move(后端.时钟);
+    c.platform = std::move(后端.平台);
+    eng::Mixer* 混音器 = 后端.混音器.get();
+    c.audio = std::move(后端.混音器);
+    c.seed = 选项.seed ? *选项.seed : std::random_device{}();
+    eng::Engine engine(std::move(c));
+    if (后端.接上) 后端.接上(engine);
+    注册应用组件(engine.registry());
+
+    if (!engine.loadSceneNow("开始")) {
+        std::fprintf(stderr, "tingli: cannot load the start scene from %s\n",
+                     engine.assets().roots().front().c_str());
+        return 1;
+    }
+
+    脚本执行* 脚本 = nullptr;
+    if (!脚本行.empty()) {
+        auto* obj = engine.world().create("脚本");
+        obj->setKeepAcrossLoads(true);
+        脚本 = obj->addComponent<脚本执行>();
+        auto 截图 = 后端.截图;
+        脚本->开始(std::move(脚本行), [&engine, 截图](const std::string& f) { return 截图 && 截图(engine, f); });
+    }
+
+    // Headless runs stop by themselves: after --frames, when the script is done, or after one
+    // virtual second when neither is given.
+    long 上限 = 选项.frames ? *选项.frames : -1;
+    if (后端.无窗口 && 上限 < 0 && !脚本) 上限 = 60;
+    long 帧数 = 0;
+    while (!engine.platform().quitRequested() && (上限 < 0 || 帧数 < 上限)) {
+        engine.frame();
+        ++帧数;
+        if (后端.无窗口 && 脚本 && 脚本->完成()) break;
+    }
+
+    if (混音器 && !选项.audioOut.empty()) {
+        std::string err;
+        if (!混音器->writeCapture(选项.audioOut, 5.0, &err)) {
+            std::fprintf(stderr, "tingli: cannot write %s: %s\n", 选项.audioOut.c_str(), err.c_str());
+            return 1;
+        }
+    }
+    int 错误 = 脚本 ? 脚本->错误数() : 0;
+    std::printf("tingli: ran %ld frames (%.2f s of %s time)%s from the start scene%s\n", 帧数, engine.time(),
+                后端.无窗口 ? "virtual" : "real", 后端.无窗口 ? " headless" : " in a window",
+                脚本 ? (错误 ? ", script with errors" : ", script done") : "");
+    return 错误 ? 3 : 0;
+}

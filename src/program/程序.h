@@ -1,0 +1,30 @@
+// Runs the game: builds the engine on the backend it is given, loads the start scene "开始",
+// runs the optional script and the frame loop, and writes the sound capture at the end.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "audio/mixer.h"
+#include "loop/clock.h"
+#include "platform/platform.h"
+#include "program/命令行.h"
+
+namespace eng {
+class Engine;
+}
+
+struct 程序后端 {
+    std::unique_ptr<eng::Platform> 平台;
+    std::unique_ptr<eng::Clock> 时钟;
+    std::unique_ptr<eng::Mixer> 混音器;  // may be null: no sound
+    bool 无窗口 = true;
+    // Called once the engine exists, to attach renderers that need it.
+    std::function<void(eng::Engine&)> 接上;
+    // Saves a screenshot of what the game shows now.
+    std::function<bool(eng::Engine&, const std::string&)> 截图;
+};
+
+// Returns the process exit code.
+int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::string& 默认资源目录);

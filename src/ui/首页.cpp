@@ -1,0 +1,37 @@
+// The home screen's buttons (see 首页.h).
+#include "ui/首页.h"
+
+#include "loop/engine.h"
+#include "services/构建设置.h"
+
+#if __has_include("ads/Ads.h")
+#include "ads/Ads.h"
+#define TINGLI_HAVE_ADS 1
+#endif
+
+namespace {
+void 未建成(const std::string& 按钮) {
+    eng::Engine::current().log().info("首页: \"" + 按钮 + "\" opens a screen that is not built yet");
+}
+}  // namespace
+
+void 首页::点击(const std::string& 名称) {
+    if (名称 == "闯关模式") {
+        未建成(名称);
+    } else if (名称 == "自由体验") {
+        未建成(名称);
+    } else if (名称 == "历史成绩") {
+        未建成(名称);
+    } else if (名称 == "开发人员") {
+        // Nothing: the credits are on the button itself.
+    } else if (名称 == "支持一下作者") {
+#ifdef TINGLI_HAVE_ADS
+        Ads::PlayAd(eng::Callback<>([] { eng::Engine::current().log().info("十分感谢"); }, "首页::感谢"), {},
+                    {}, {});
+#else
+        未建成(名称);
+#endif
+    } else if (名称 == "一键加群") {
+        打开加群链接();
+    }
+}

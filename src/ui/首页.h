@@ -1,0 +1,11 @@
+// The home screen: starts a challenge run, opens free play and the history, asks for a video to
+// support the author, and opens the join-group link.
+#pragma once
+
+#include "ui/面板.h"
+
+class 首页 : public 面板 {
+public:
+    void 初始化() {}
+    void 点击(const std::string& 名称) override;
+};

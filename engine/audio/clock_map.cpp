@@ -14,21 +14,22 @@ void ClockMap::engineFrame(double engineTime, double seconds) {
     haveEngine_ = true;
 
     if (!haveDevice_.load(std::memory_order_acquire)) {
-        // No callback yet: pretend the device started now, so placement is sane meanwhile.
-        if (!synced_) offset_ = -seconds * rate_;
+        // No callback yet: pretend the device starts now, so placement is sane meanwhile.
+        if (!synced_) applied_ = -engineTime * rate_;
         return;
     }
     // Callbacks run late, which lowers frame - time * rate: the largest recent value is best.
     recent_[static_cast<size_t>(recentNext_)] = device_.load(std::memory_order_relaxed);
     recentNext_ = (recentNext_ + 1) % kWindow;
     recentCount_ = std::min(recentCount_ + 1, kWindow);
-    double target = *std::max_element(recent_.begin(), recent_.begin() + recentCount_);
+    double device = *std::max_element(recent_.begin(), recent_.begin() + recentCount_);
+    double target = device + engineToSteady_ * rate_;
     if (!synced_ || recentCount_ < kWindow) {  // settle quickly while the window fills
-        offset_ = target;
+        applied_ = target;
         synced_ = true;
         return;
     }
-    offset_ += std::clamp(target - offset_, -kMaxSlewPerFrame, kMaxSlewPerFrame);
+    applied_ += std::clamp(target - applied_, -kMaxSlewPerFrame, kMaxSlewPerFrame);
 }
 
 }  // namespace eng

@@ -25,13 +25,11 @@ class ClockMap {
     void engineFrame(double engineTime, double seconds);
 
     // The device sample at which engine time `t` falls (fractional).
-    double sampleAt(double engineTime) const {
-        return (engineTime + engineToSteady_) * rate_ + offset_;
-    }
+    double sampleAt(double engineTime) const { return engineTime * rate_ + applied_; }
 
     bool synced() const { return synced_; }
 
-    // Largest change of the device offset per engine frame, in samples (about 20 us).
+    // Largest change of the mapping per engine frame once settled, in samples (about 20 us).
     static constexpr double kMaxSlewPerFrame = 1.0;
     static constexpr int kWindow = 64;  // frames of device observations kept (about 1 s)
 
@@ -41,7 +39,7 @@ class ClockMap {
     std::atomic<bool> haveDevice_{false};
     double engineToSteady_ = 0;  // steady seconds minus engine seconds, smallest seen
     bool haveEngine_ = false;
-    double offset_ = 0;  // device frames minus steady seconds * rate, as applied
+    double applied_ = 0;  // device frames minus engine seconds * rate, as used for placement
     bool synced_ = false;
     std::array<double, kWindow> recent_{};
     int recentCount_ = 0, recentNext_ = 0;

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "audio/resample.h"
 
@@ -106,9 +105,17 @@ std::shared_ptr<AudioClip> readWavBytes(std::span<const uint8_t> bytes, std::str
     const size_t frames = dataSize / blockAlign;
     const int bytesPer = bits / 8;
     clip->samples.resize(frames * channels);
-    for (size_t i = 0; i < frames * channels; ++i) {
-        float v = decode(data + i * bytesPer, format, bits);
-        clip->samples[i] = std::isfinite(v) ? v : 0.f;  // one NaN would silence the whole mix
+    const size_t count = frames * channels;
+    float* out = clip->samples.data();
+    if (format == kPcm && bits == 16) {
+        // The generated assets' encoding: a plain loop, since this runs for every clip loaded.
+        for (size_t i = 0; i < count; ++i)
+            out[i] = static_cast<int16_t>(data[2 * i] | data[2 * i + 1] << 8) * (1.f / 32768);
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            float v = decode(data + i * bytesPer, format, bits);
+            out[i] = std::isfinite(v) ? v : 0.f;  // one NaN would silence the whole mix
+        }
     }
     if (clip->sampleRate != kClipRate) clip = resampleClip(*clip, kClipRate);
     return clip;
@@ -117,9 +124,13 @@ std::shared_ptr<AudioClip> readWavBytes(std::span<const uint8_t> bytes, std::str
 std::shared_ptr<AudioClip> readWav(const std::filesystem::path& file, std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail(error, "cannot open " + file.string());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) return fail(error, "cannot read " + file.string());
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return fail(error, "cannot read " + file.string());
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<size_t>(in.gcount()) != bytes.size())
+        return fail(error, "cannot read " + file.string());
     auto clip = readWavBytes(bytes, error);
     if (!clip && error) *error = file.string() + ": " + *error;
     return clip;

@@ -25,9 +25,9 @@ std::vector<float> pianoTone(double f) {
     for (int p = 1; p <= 12 && p * f < 12000; ++p) {
         // Stretch relative to the fundamental, so partial 1 stays exactly on the key.
         const double fp = p * f * std::sqrt((1 + kStiffness * p * p) / (1 + kStiffness));
-        const double amp = std::pow(p, -1.3);
+        const double amp = 1.0 / p;
         // Upper partials die first; each has a quick early drop and a longer ring.
-        const double slow = kSlowDecay / (1 + 0.6 * (p - 1)), fast = slow / 4;
+        const double slow = kSlowDecay / (1 + 0.45 * (p - 1)), fast = slow / 4;
         const double dphi = twoPi * fp / kRate;
         const double kSlow = std::exp(-1.0 / (slow * kRate)),
                      kFast = std::exp(-1.0 / (fast * kRate));

@@ -1,0 +1,141 @@
+// Measurements for the audio tests (see signal_analysis.h).
+#include "signal_analysis.h"
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace audio_test {
+
+namespace {
+
+// |DTFT| of the windowed segment at f, by rotating a phasor (no trig per sample).
+double magnitude(std::span<const float> seg, std::span<const double> window, double f,
+                 double rate) {
+    const double w = 2 * std::numbers::pi * f / rate, cr = std::cos(w), ci = -std::sin(w);
+    double pr = 1, pi = 0, ar = 0, ai = 0;
+    for (size_t i = 0; i < seg.size(); ++i) {
+        const double v = seg[i] * window[i];
+        ar += pr * v;
+        ai += pi * v;
+        const double nr = pr * cr - pi * ci;
+        pi = pr * ci + pi * cr;
+        pr = nr;
+        if ((i & 1023) == 1023) {
+            const double m = std::sqrt(pr * pr + pi * pi);
+            pr /= m;
+            pi /= m;
+        }
+    }
+    return std::sqrt(ar * ar + ai * ai);
+}
+
+std::vector<double> hann(size_t n) {
+    std::vector<double> w(n);
+    for (size_t i = 0; i < n; ++i)
+        w[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (n - 1));
+    return w;
+}
+
+// In-place radix-2 FFT; a.size() is a power of two.
+void fft(std::vector<std::complex<double>>& a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double ang = -2 * std::numbers::pi / static_cast<double>(len);
+        const std::complex<double> wl(std::cos(ang), std::sin(ang));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1, 0);
+            for (size_t k = 0; k < len / 2; ++k) {
+                auto u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= wl;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+double peakFrequency(std::span<const float> x, double rate, double guess, size_t start,
+                     size_t length) {
+    auto seg = x.subspan(start, length);
+    auto win = hann(seg.size());
+    auto mag = [&](double f) { return magnitude(seg, win, f, rate); };
+    // Coarse scan at half a bin, which lands inside the main lobe, then a golden-section search
+    // inside the best cell.
+    const double step = rate / static_cast<double>(seg.size()) / 2;
+    double best = guess, bestMag = -1;
+    for (double f = guess * 0.99; f <= guess * 1.01; f += step) {
+        double m = mag(f);
+        if (m > bestMag) bestMag = m, best = f;
+    }
+    double a = best - step, b = best + step;
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double c = b - g * (b - a), d = a + g * (b - a), mc = mag(c), md = mag(d);
+    while (b - a > 1e-4) {
+        if (mc > md) {
+            b = d, d = c, md = mc;
+            c = b - g * (b - a), mc = mag(c);
+        } else {
+            a = c, c = d, mc = md;
+            d = a + g * (b - a), md = mag(d);
+        }
+    }
+    return (a + b) / 2;
+}
+
+double cents(double f, double reference) {
+    return 1200 * std::log2(f / reference);
+}
+
+std::vector<double> rmsEnvelope(std::span<const float> x, size_t window) {
+    std::vector<double> env;
+    for (size_t at = 0; at + window <= x.size(); at += window) {
+        double sum = 0;
+        for (size_t i = at; i < at + window; ++i)
+            sum += double(x[i]) * x[i];
+        env.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    return env;
+}
+
+double spectralCentroid(std::span<const float> x, double rate) {
+    size_t n = 1;
+    while (n < x.size())
+        n <<= 1;
+    auto win = hann(x.size());
+    std::vector<std::complex<double>> a(n);
+    for (size_t i = 0; i < x.size(); ++i)
+        a[i] = x[i] * win[i];
+    fft(a);
+    double num = 0, den = 0;
+    for (size_t k = 1; k < n / 2; ++k) {
+        double p = std::norm(a[k]), f = rate * static_cast<double>(k) / static_cast<double>(n);
+        num += f * p;
+        den += p;
+    }
+    return den > 0 ? num / den : 0;
+}
+
+long firstAbove(std::span<const float> x, float threshold, size_t from) {
+    for (size_t i = from; i < x.size(); ++i)
+        if (std::abs(x[i]) > threshold) return static_cast<long>(i);
+    return -1;
+}
+
+std::vector<float> leftChannel(std::span<const float> stereo) {
+    std::vector<float> l(stereo.size() / 2);
+    for (size_t i = 0; i < l.size(); ++i)
+        l[i] = stereo[2 * i];
+    return l;
+}
+
+}  // namespace audio_test

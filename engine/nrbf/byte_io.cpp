@@ -49,10 +49,10 @@ bool validUtf8(std::string_view s) {
 
 bool ByteReader::string(std::string_view& out) {
     uint32_t len = 0;
-    for (int i = 0;; ++i) {
-        if (i == 5) return fail("string length prefix longer than 5 bytes");
+    for (int i = 0; i < 5; ++i) {
         uint8_t b;
         if (!u8(b)) return false;
+        if (i == 4 && (b & 0x80)) return fail("string length prefix longer than 5 bytes");
         if (i == 4 && (b & 0xF8)) return fail("string length over 2^31-1");
         len |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
         if (!(b & 0x80)) break;

@@ -1,0 +1,180 @@
+// tingli-save: shows a save file as JSON, writes one from JSON, checks that one reads.
+// Every failure is one line on stderr and a non-zero exit: 1 for bad input, 2 for bad usage.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "record_json.h"
+#include "records/存档格式.h"
+#include "storage/atomic_file.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tingli-save show FILE              print the save file as JSON\n"
+    "       tingli-save write JSON-FILE FILE   write a save file from JSON (atomically)\n"
+    "       tingli-save check FILE             exit 0 when FILE reads as a player record\n"
+    "       tingli-save --help\n"
+    "The JSON form: {\"音感关卡\": {\"1\": true, ...}, \"节奏感关卡\": {...},\n"
+    "  \"闯关字典\": [{\"键\": K, \"创建时间\": T, \"音感测试最高成绩\": N, "
+    "\"节奏感测试最高成绩\": N}, ...],\n"
+    "  \"当前闯关索引\": K or null}\n"
+    "Exit status: 0 done, 1 the input is unreadable or invalid, 2 bad usage.\n";
+
+// Larger inputs are refused rather than read: a save file of 100,000 runs is a few megabytes.
+constexpr uint64_t kMaxInput = uint64_t{1} << 30;
+
+// Messages quote paths and text from the input; control characters would break the one line.
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return s;
+}
+
+int fail(const std::string& what, const std::string& why, int status = 1) {
+    std::string line = "tingli-save: " + (what.empty() ? "" : what + ": ") + why;
+    std::cerr << oneLine(std::move(line)) << '\n';
+    return status;
+}
+
+// The whole of a regular file, or none with the reason. Devices, pipes and folders are refused
+// before they are opened, so no input can make the tool wait.
+std::optional<std::string> readInput(const std::string& path, std::string& why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        why =
+            errno == ENOENT ? "no such file" : std::string("cannot open: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        why = "is a folder, not a file";
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxInput) {
+        why = "too large (" + std::to_string(st.st_size) + " bytes; at most " +
+              std::to_string(kMaxInput) + ")";
+        return std::nullopt;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = std::string("cannot open: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string data;
+    data.reserve(static_cast<size_t>(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::string("cannot read: ") + std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        if (data.size() + static_cast<size_t>(n) > kMaxInput) {
+            why = "too large (more than " + std::to_string(kMaxInput) + " bytes)";
+            ::close(fd);
+            return std::nullopt;
+        }
+        data.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+std::optional<玩家> readSave(const std::string& path, std::string& why) {
+    auto bytes = readInput(path, why);
+    if (!bytes) return std::nullopt;
+    if (bytes->empty()) {
+        why = "empty file, not a save file";
+        return std::nullopt;
+    }
+    auto record =
+        读成玩家(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    if (!record) {
+        why = "not a player record: " + record.error().text();
+        return std::nullopt;
+    }
+    return std::move(record.value());
+}
+
+int show(const std::string& path) {
+    std::string why;
+    auto record = readSave(path, why);
+    if (!record) return fail(path, why);
+    std::string text = record_json::toJson(*record).dump(2, ' ', false);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        return fail("", std::string("cannot print: ") + std::strerror(errno));
+    return 0;
+}
+
+int write(const std::string& jsonPath, const std::string& path) {
+    std::string why;
+    auto text = readInput(jsonPath, why);
+    if (!text) return fail(jsonPath, why);
+    record_json::Json j;
+    if (!record_json::parse(*text, j, why)) return fail(jsonPath, why);
+    玩家 record = 玩家::空记录();
+    if (!record_json::fromJson(j, record, why)) return fail(jsonPath, why);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return fail(path, "is a folder, not a file");
+    std::vector<uint8_t> bytes = 写成字节(record);
+    if (bytes.empty()) return fail(jsonPath, "the record cannot be written as a save file");
+    auto result = eng::writeFileAtomic(path, bytes);
+    if (!result.ok) return fail(path, result.error);
+    return 0;
+}
+
+int check(const std::string& path) {
+    std::string why;
+    auto record = readSave(path, why);
+    if (!record) return fail(path, why);
+    std::cout << path << ": a player record with " << record->闯关字典.大小() << " runs\n";
+    return 0;
+}
+
+int run(int argc, char** argv) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (argc < 2) return fail("", "no command (try --help)", 2);
+    std::string_view cmd = argv[1];
+    if (cmd == "show" && argc == 3) return show(argv[2]);
+    if (cmd == "write" && argc == 4) return write(argv[2], argv[3]);
+    if (cmd == "check" && argc == 3) return check(argv[2]);
+    if (cmd == "show" || cmd == "write" || cmd == "check")
+        return fail("", "wrong number of arguments for " + std::string(cmd) + " (try --help)", 2);
+    return fail("", "unknown command " + std::string(cmd) + " (try --help)", 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail("", "out of memory");
+    } catch (const std::exception& e) {
+        return fail("", e.what());
+    }
+}

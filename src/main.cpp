@@ -11,6 +11,15 @@
 #include "loop/engine.h"
 #include "program/程序.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitized builds (the tests): ignore the one-time allocations that fontconfig and SDL keep for
+// the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libSDL2-2.0.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     命令行选项 选项 = 解析命令行(argc, argv);
     if (!选项.error.empty()) {
@@ -29,19 +38,22 @@ int main(int argc, char** argv) {
         无窗口渲染.attach(*platform);
         后端.平台 = std::move(platform);
         if (选项.frameMaxMs > 0)
-            后端.时钟 = std::make_unique<eng::VirtualClock>(选项.frameMinMs / 1000, 选项.frameMaxMs / 1000,
-                                                           std::random_device{}());
+            后端.时钟 = std::make_unique<eng::VirtualClock>(
+                选项.frameMinMs / 1000, 选项.frameMaxMs / 1000, std::random_device{}());
         else
             后端.时钟 = std::make_unique<eng::VirtualClock>();
         auto mixer = std::make_unique<eng::Mixer>(eng::Mixer::Mode::Offline);
         mixer->followEngineTime(!选项.audioOut.empty());
         后端.混音器 = std::move(mixer);
-        后端.截图 = [&](eng::Engine& e, const std::string& f) { return 无窗口渲染.screenshot(e, f); };
+        后端.截图 = [&](eng::Engine& e, const std::string& f) {
+            return 无窗口渲染.screenshot(e, f);
+        };
     } else {
         std::string error;
         auto window = eng::SdlPlatform::create({}, &error);
         if (!window) {
-            std::fprintf(stderr, "tingli: cannot open a window: %s (try --headless)\n", error.c_str());
+            std::fprintf(stderr, "tingli: cannot open a window: %s (try --headless)\n",
+                         error.c_str());
             return 1;
         }
         eng::SdlPlatform* w = window.get();

@@ -107,12 +107,13 @@ std::unique_ptr<GameObject> GameObject::copyTree(World* world) const {
 }
 
 void GameObject::awakeTree() {
-    for (auto& c : components_) {
-        world_->registerComponent(c.get());
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->awake();
-        }
+    // Index loop: an awake may attach further components to this object (they wake on attach).
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->awoken_) continue;
+        world_->registerComponent(c);
+        c->awoken_ = true;
+        c->awake();
     }
     for (size_t i = 0; i < children_.size(); ++i)
         children_[i]->awakeTree();

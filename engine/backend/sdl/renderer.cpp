@@ -1,0 +1,135 @@
+// Drawing the draw list (see renderer.h).
+#include "backend/sdl/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/log.h"
+#include "ui/text.h"
+
+namespace eng {
+
+namespace {
+
+uint8_t channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+// A clip rectangle covers every pixel whose centre lies inside it.
+SDL_Rect pixelRect(const Rect& r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)),
+        y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, Vec2 canvas)
+    : renderer_(renderer), canvas_(canvas), pictures_(renderer), texts_(renderer, fonts_) {
+    SurfacePtr px(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (px) {
+        SDL_FillRect(px.get(), nullptr, 0xFFFFFFFFu);
+        white_.reset(SDL_CreateTextureFromSurface(renderer_, px.get()));
+        if (white_) SDL_SetTextureBlendMode(white_.get(), SDL_BLENDMODE_BLEND);
+    }
+}
+
+void Renderer::draw(const std::vector<DrawItem>& items, Log& log) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    mapping_ = CanvasMapping::fit(w, h, canvas_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (const DrawItem& item : items) {
+        if (item.color.a <= 0 || !clipTo(item.clip)) continue;
+        if (item.kind == DrawItem::Kind::Image)
+            drawImage(item, log);
+        else
+            drawText(item, log);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool Renderer::clipTo(const Rect& canvasClip) {
+    Rect r = intersect(mapping_.toPixels(canvasClip), mapping_.canvasArea());
+    SDL_Rect clip = pixelRect(r);
+    if (clip.w <= 0 || clip.h <= 0) return false;
+    SDL_RenderSetClipRect(renderer_, &clip);
+    return true;
+}
+
+void Renderer::copy(SDL_Texture* t, Vec2 centre, float w, float h, float rotation, Color c) {
+    SDL_SetTextureColorMod(t, channel(c.r), channel(c.g), channel(c.b));
+    SDL_SetTextureAlphaMod(t, channel(c.a));
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    if (std::fabs(rotation) < 1e-3f) {
+        SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    } else {
+        // Canvas angles turn counter-clockwise with y up; SDL turns clockwise with y down,
+        // which looks the same on screen only with the sign flipped.
+        SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -rotation, nullptr, SDL_FLIP_NONE);
+    }
+}
+
+void Renderer::drawImage(const DrawItem& item, Log& log) {
+    Rect r = item.rect;
+    if (r.w <= 0 || r.h <= 0) return;
+    SDL_Texture* t = white_.get();
+    if (item.sprite) {
+        if (item.preserveAspect) {
+            if (auto n = pictures_.naturalSize(*item.sprite, log); n && n->w > 0 && n->h > 0) {
+                float s = std::min(r.w / n->w, r.h / n->h);
+                Vec2 c = r.center();
+                r = {c.x - n->w * s / 2, c.y - n->h * s / 2, n->w * s, n->h * s};
+            }
+        }
+        float pw = r.w * item.scale.x * mapping_.scale, ph = r.h * item.scale.y * mapping_.scale;
+        t = pictures_.get(*item.sprite, std::max(1, static_cast<int>(std::lround(pw))),
+                          std::max(1, static_cast<int>(std::lround(ph))), log);
+    }
+    if (!t) return;
+    float pw = r.w * item.scale.x * mapping_.scale, ph = r.h * item.scale.y * mapping_.scale;
+    Vec2 centre = mapping_.toPixels(item.toCanvas.apply(r.center()));
+    copy(t, centre, pw, ph, item.rotation, item.color);
+}
+
+void Renderer::drawText(const DrawItem& item, Log& log) {
+    const Text* text = item.text;
+    if (!text || text->text.empty()) return;
+    const Rect& r = item.rect;
+    float sx = std::max(item.scale.x * mapping_.scale, 1e-6f);
+    float sy = std::max(item.scale.y * mapping_.scale, 1e-6f);
+    int align = std::clamp(static_cast<int>(text->alignment), 0, 8);
+    TextKey key;
+    key.text = text->text;
+    key.pixelSize = static_cast<int>(std::lround(text->fontSize * sy));
+    key.bold = text->bold;
+    key.wrapWidth = text->wrap ? std::max(1, static_cast<int>(std::floor(r.w * sx + 0.5f))) : 0;
+    key.lineSpacingPermille = static_cast<int>(std::lround(text->lineSpacing * 1000));
+    key.horizontalAlign = align % 3;
+    const RenderedText* block = texts_.get(key, log);
+    if (!block) return;
+    // The block's size in own space, placed in the rectangle by the alignment (y up).
+    float bw = block->width / sx, bh = block->height / sy;
+    int col = align % 3, row = align / 3;
+    float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - bw) / 2 : r.x + r.w - bw;
+    float y = row == 0 ? r.y + r.h - bh : row == 1 ? r.y + (r.h - bh) / 2 : r.y;
+    Vec2 centre = mapping_.toPixels(item.toCanvas.apply(Vec2{x + bw / 2, y + bh / 2}));
+    if (std::fabs(item.rotation) < 1e-3f) {
+        // Whole pixels keep glyphs sharp.
+        centre.x = std::round(centre.x - block->width / 2.0f) + block->width / 2.0f;
+        centre.y = std::round(centre.y - block->height / 2.0f) + block->height / 2.0f;
+    }
+    copy(block->texture.get(), centre, static_cast<float>(block->width),
+         static_cast<float>(block->height), item.rotation, item.color);
+}
+
+}  // namespace eng

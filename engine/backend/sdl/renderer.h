@@ -1,0 +1,50 @@
+// Draws a frame's draw list with an SDL_Renderer: the reference canvas scaled to the output
+// keeping its aspect (black letterbox bars), items bottom to top, pictures tinted by their
+// colour, texts in the UI font. The window and the offscreen renderer share it.
+#pragma once
+
+#include <vector>
+
+#include "backend/sdl/canvas_mapping.h"
+#include "backend/sdl/font_set.h"
+#include "backend/sdl/picture_cache.h"
+#include "backend/sdl/sdl_handles.h"
+#include "backend/sdl/text_cache.h"
+#include "ui/draw_list.h"
+
+namespace eng {
+
+class Log;
+
+class Renderer {
+  public:
+    explicit Renderer(SDL_Renderer* renderer, Vec2 canvas = {1920, 1080});
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the output and draws the items; the caller presents or reads back.
+    void draw(const std::vector<DrawItem>& items, Log& log);
+
+    // The fit of the canvas into the output as of the last draw.
+    const CanvasMapping& mapping() const { return mapping_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+    TextCache& texts() { return texts_; }
+    PictureCache& pictures() { return pictures_; }
+
+  private:
+    void drawImage(const DrawItem& item, Log& log);
+    void drawText(const DrawItem& item, Log& log);
+    // Applies the item's clip (within the canvas area); false when nothing of it is visible.
+    bool clipTo(const Rect& canvasClip);
+    void copy(SDL_Texture* t, Vec2 centre, float w, float h, float rotation, Color c);
+
+    SDL_Renderer* renderer_;
+    Vec2 canvas_;
+    CanvasMapping mapping_;
+    FontSet fonts_;
+    PictureCache pictures_;
+    TextCache texts_;
+    TexturePtr white_;  // 1 x 1, tinted for plain colour rectangles
+};
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+// SDL input events into the engine: mouse and touch become pointer events in canvas coordinates
+// (through the window's letterboxed fit), the wheel scrolls, keys go to the keyboard state.
+// Mouse motion is merged to one move per frame; touches get small pointer ids from 0 up.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <optional>
+#include <set>
+
+#include "backend/sdl/canvas_mapping.h"
+
+namespace eng {
+
+class Engine;
+
+class SdlInput {
+  public:
+    // Handles one event; `window` maps window coordinates (SDL's mouse units) to the canvas.
+    void handle(const SDL_Event& e, Engine& engine, const CanvasMapping& window);
+    // Queues the merged mouse move; call after the frame's last event.
+    void flush(Engine& engine);
+
+    bool quitRequested() const { return quit_; }
+
+    // Where a pointer that left the window is moved to, so nothing stays hovered.
+    static constexpr Vec2 kAway{-100000, -100000};
+
+  private:
+    int fingerId(SDL_FingerID finger, bool down);
+    void releaseKeys(Engine& engine);
+
+    std::optional<Vec2> move_;
+    std::map<SDL_FingerID, int> fingers_;
+    std::set<SDL_Keycode> held_;
+    bool quit_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,113 @@
+// The SDL window platform (see sdl_platform.h).
+#include "backend/sdl/sdl_platform.h"
+
+#include <algorithm>
+
+#include "backend/sdl/screenshot.h"
+#include "loop/engine.h"
+
+namespace eng {
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlWindowOptions& o, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "cannot open the window: " + why;
+        return nullptr;
+    };
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform);
+    p->library_ = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!p->library_->ok()) return fail(p->library_->error());
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    p->window_.reset(SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
+                                      std::max(o.height, 1), flags));
+    if (!p->window_) return fail(SDL_GetError());
+    SDL_SetWindowMinimumSize(p->window_.get(), 320, 180);
+    uint32_t rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    p->sdl_.reset(SDL_CreateRenderer(p->window_.get(), -1, rflags));
+    if (!p->sdl_) p->sdl_.reset(SDL_CreateRenderer(p->window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!p->sdl_) return fail(SDL_GetError());
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(p->sdl_.get(), &info) == 0)
+        p->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    p->renderer_ = std::make_unique<Renderer>(p->sdl_.get());
+    return p;
+}
+
+SdlPlatform::~SdlPlatform() = default;
+
+int SdlPlatform::screenWidth() const {
+    SDL_DisplayMode m{};
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+    return SDL_GetDesktopDisplayMode(display, &m) == 0 ? m.w : 0;
+}
+
+int SdlPlatform::screenHeight() const {
+    SDL_DisplayMode m{};
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+    return SDL_GetDesktopDisplayMode(display, &m) == 0 ? m.h : 0;
+}
+
+void SdlPlatform::setResolution(int width, int height, bool full) {
+    SDL_Window* w = window_.get();
+    if (full) {
+        // Desktop full screen: no video mode switch; the canvas letterboxes into the display.
+        SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(w, 0);
+    if (width <= 0 || height <= 0) return;
+    int sw = screenWidth(), sh = screenHeight();
+    if (sw > 0 && sh > 0) {
+        width = std::min(width, sw);
+        height = std::min(height, sh);
+    }
+    SDL_SetWindowSize(w, width, height);
+    SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+bool SdlPlatform::fullScreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::openURL(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0 && Engine::exists())
+        Engine::current().log().error("cannot open " + url + ": " + SDL_GetError());
+}
+
+CanvasMapping SdlPlatform::windowMapping() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    return CanvasMapping::fit(w, h);
+}
+
+void SdlPlatform::pollInput(Engine& engine) {
+    CanvasMapping m = windowMapping();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        input_.handle(e, engine, m);
+    input_.flush(engine);
+}
+
+void SdlPlatform::draw(Engine& engine) {
+    renderer_->draw(buildDrawList(engine.world()), engine.log());
+}
+
+void SdlPlatform::present(Engine& engine) {
+    draw(engine);
+    auto files = std::move(pending_);
+    pending_.clear();
+    for (auto& f : files)
+        saveRendererPng(sdl_.get(), f, engine.log());
+    SDL_RenderPresent(sdl_.get());
+    // A window nobody can see needs few frames.
+    bool hidden = SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN);
+    pacer_.wait(hidden ? 10 : fps_);
+}
+
+bool SdlPlatform::screenshot(Engine& engine, const std::filesystem::path& file) {
+    draw(engine);
+    return saveRendererPng(sdl_.get(), file, engine.log());
+}
+
+}  // namespace eng

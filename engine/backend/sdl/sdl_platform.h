@@ -1,0 +1,81 @@
+// The platform for the real program: an SDL window with its renderer, input from SDL events,
+// frames paced by vsync and a sleep-based cap, links opened with SDL_OpenURL.
+//
+//   auto platform = eng::SdlPlatform::create({}, &error);   // null: see `error`
+//   eng::SdlPlatform* window = platform.get();
+//   config.platform = std::move(platform);                   // the engine owns it from here
+//   ... window->screenshot(engine, "home.png");
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/frame_pacer.h"
+#include "backend/sdl/renderer.h"
+#include "backend/sdl/sdl_handles.h"
+#include "backend/sdl/sdl_input.h"
+#include "backend/sdl/sdl_library.h"
+#include "platform/platform.h"
+
+namespace eng {
+
+struct SdlWindowOptions {
+    int width = 1280, height = 720;
+    bool fullScreen = false;
+    std::string title = "听力训练";
+    bool vsync = true;
+};
+
+class SdlPlatform : public Platform {
+  public:
+    static std::unique_ptr<SdlPlatform> create(const SdlWindowOptions& options = {},
+                                               std::string* error = nullptr);
+    ~SdlPlatform() override;
+
+    int screenWidth() const override;
+    int screenHeight() const override;
+    void setResolution(int width, int height, bool fullScreen) override;
+    bool fullScreen() const override;
+    void setTargetFrameRate(int fps) override { fps_ = fps; }
+    int targetFrameRate() const override { return fps_; }
+    void setMultiTouch(bool enabled) override { multiTouch_ = enabled; }
+    bool multiTouch() const override { return multiTouch_; }
+    void openURL(const std::string& url) override;
+    void quit() override { quit_ = true; }
+    bool quitRequested() const override { return quit_ || input_.quitRequested(); }
+
+    void pollInput(Engine& engine) override;
+    // Draws the world, takes requested screenshots, shows the frame and waits for the next.
+    void present(Engine& engine) override;
+
+    // Draws the world now and writes the PNG (read back before presenting).
+    bool screenshot(Engine& engine, const std::filesystem::path& file);
+    // Writes the PNG of the frame being finished, in this frame's present.
+    void requestScreenshot(std::filesystem::path file) { pending_.push_back(std::move(file)); }
+
+    // The window's size in its own coordinates mapped onto the canvas (what input uses).
+    CanvasMapping windowMapping() const;
+    SDL_Window* window() const { return window_.get(); }
+    Renderer& renderer() { return *renderer_; }
+    bool vsync() const { return vsync_; }
+
+  private:
+    SdlPlatform() = default;
+    void draw(Engine& engine);
+
+    std::unique_ptr<SdlLibrary> library_;  // destroyed last
+    WindowPtr window_;
+    SdlRendererPtr sdl_;
+    std::unique_ptr<Renderer> renderer_;
+    SdlInput input_;
+    FramePacer pacer_;
+    std::vector<std::filesystem::path> pending_;
+    int fps_ = -1;
+    bool multiTouch_ = true;
+    bool quit_ = false;
+    bool vsync_ = false;
+};
+
+}  // namespace eng

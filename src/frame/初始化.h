@@ -5,8 +5,8 @@
 
 #include "scene/component.h"
 
-class 初始化 : public eng::Component {
-public:
+class 初始化 : public eng::Cloneable<初始化> {
+  public:
     void awake() override;
     void start() override;
 };

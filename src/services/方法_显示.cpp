@@ -2,10 +2,7 @@
 #include "services/方法.h"
 #include "services/构建设置.h"
 
-#if __has_include("services/音效.h")
 #include "services/音效.h"
-#define TINGLI_HAVE_AUDIO_PLAYERS 1
-#endif
 
 void 方法::切换场景(const std::string& 场景, eng::Callback<> 事件) {
     startRoutine(场景切换例程(场景, std::move(事件)));
@@ -47,9 +44,9 @@ void 方法::初始化端游分辨率() {
 void 方法::初始化游戏() {
     engine().platform().setTargetFrameRate(60);
     engine().platform().setMultiTouch(false);
-#ifdef TINGLI_HAVE_AUDIO_PLAYERS
     音效::单例().初始化();
-#endif
 }
 
-void 方法::一键加群() { 打开加群链接(); }
+void 方法::一键加群() {
+    打开加群链接();
+}

@@ -3,16 +3,11 @@
 
 #include "ui/selectable.h"
 
-#if __has_include("records/资源.h")
 #include "records/资源.h"
+
 ::玩家* 面板::玩家() const {
     return 资源::单例().玩家.get();
 }
-#else
-::玩家* 面板::玩家() const {
-    return nullptr;
-}  // until the player record exists
-#endif
 
 void 面板::awake() {
     g = gameObject();

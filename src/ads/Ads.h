@@ -1,0 +1,85 @@
+// The app's one link to the advertising SDK: starts it, keeps the rewarded-video placement
+// loading, and offers PlayAd to the screens. SDK events arrive on the SDK's thread; the reward and
+// the close of one video become one pending callback, paid out on the main thread in the frame
+// step, counted in the preferences and announced on the event centre.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ads/sdk/ad_sdk.h"
+#include "ads/奖励交接.h"
+#include "core/callback.h"
+#include "scene/component.h"
+
+namespace eng {
+class GameObject;
+class Log;
+}  // namespace eng
+
+class Ads : public eng::Component {
+  public:
+    using SdkFactory = std::function<std::unique_ptr<adsdk::AdSdk>(eng::GameObject& home)>;
+
+    // Answers the SDK's location request; may run on any thread.
+    class GetLocationListener : public adsdk::LocationListener {
+      public:
+        GetLocationListener(adsdk::AdSdk& sdk, eng::Log& log) : sdk_(sdk), log_(log) {}
+        void didGetUserLocation(int location) override;
+
+      private:
+        adsdk::AdSdk& sdk_;
+        eng::Log& log_;
+    };
+
+    static inline Ads* instance = nullptr;
+
+    Ads() { wantUpdates(); }
+
+    // Runs `success` once the user has earned the reward of a shown video (or at once when the
+    // preference "mmmmmgg" is 1). With no video ready nothing happens. The other three are
+    // accepted and never called.
+    static void PlayAd(eng::Callback<> success, eng::Callback<> error, eng::Callback<> invalid,
+                       eng::Callback<> onClosed);
+
+    void InitializeAds();
+    void addAutoLoadAdPlacementID();
+    bool IsReady();
+    void showAutoAd(eng::Callback<> action);
+
+    // SDK event handlers (SDK thread).
+    void onAdLoad(adsdk::AdSdk& sender, const adsdk::AdEventArgs& args);
+    void onAdLoadFail(adsdk::AdSdk& sender, const adsdk::AdEventArgs& args);
+    void onAdVideoStartEvent(adsdk::AdSdk& sender, const adsdk::AdEventArgs& args);
+    void onAdVideoEndEvent(adsdk::AdSdk& sender, const adsdk::AdEventArgs& args);
+    void onAdVideoPlayFail(adsdk::AdSdk& sender, const adsdk::AdEventArgs& args);
+    void onAdClick(adsdk::AdSdk& sender, const adsdk::AdEventArgs& args);
+    void onReward(adsdk::AdSdk& sender, const adsdk::AdEventArgs& args);
+    void onAdVideoClosedEvent(adsdk::AdSdk& sender, const adsdk::AdEventArgs& args);
+
+    // The shared hand-over: whether a reward is recorded (canReward), the queue of callbacks
+    // waiting for payout (callbacks) and the shown video's callback (callBack).
+    static 奖励交接& 交接();
+    static bool canReward() { return 交接().有奖励(); }
+    eng::Callback<> callBack() const { return 交接().当前回调(); }
+
+    adsdk::AdSdk* sdk() const { return sdk_.get(); }
+
+    // Which SDK the next Ads component starts (tests); empty restores the simulated one.
+    static void 设置SDK工厂(SdkFactory factory);
+
+    // A scene holds a fresh component; its SDK starts when the copy wakes.
+    std::unique_ptr<eng::Component> clone() const override { return std::make_unique<Ads>(); }
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+  private:
+    void DoCallback(eng::Callback<> action);
+
+    std::unique_ptr<adsdk::AdSdk> sdk_;
+    eng::Log* log_ = nullptr;
+    std::string placementId_;
+};

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "audio/mixer.h"
 #include "frame/普通单例.h"
 #include "loop/engine.h"
 #include "ui/click.h"
@@ -46,7 +47,7 @@ class EngineTest : public ::testing::Test {
     }
 
     // A new engine over the same folders (the previous one, if any, goes first).
-    void makeEngine(double step = 1.0 / 60.0) {
+    void makeEngine(double step = 1.0 / 60.0, bool withMixer = false) {
         单例重置::全部重置();
         engine.reset();
         eng::EngineConfig c;
@@ -57,6 +58,14 @@ class EngineTest : public ::testing::Test {
         c.clock = std::move(vc);
         c.quietLog = true;
         c.seed = 12345;
+        mixer = nullptr;
+        if (withMixer) {
+            // Offline: the mixer renders up to each frame's time and keeps what it rendered.
+            auto m = std::make_unique<eng::Mixer>(eng::Mixer::Mode::Offline);
+            m->followEngineTime(true);
+            mixer = m.get();
+            c.audio = std::move(m);
+        }
         engine = std::make_unique<eng::Engine>(std::move(c));
     }
 
@@ -74,6 +83,13 @@ class EngineTest : public ::testing::Test {
         engine->frame();
     }
 
+    // The log so far, one line each, for failure messages.
+    std::string logText() const {
+        std::string out;
+        for (auto& l : engine->log().lines())
+            out += l + "\n";
+        return out;
+    }
     int logCount(const std::string& fragment) const {
         int n = 0;
         for (auto& l : engine->log().lines())
@@ -84,6 +100,7 @@ class EngineTest : public ::testing::Test {
     std::filesystem::path scratchAssets, dataDir;
     std::unique_ptr<eng::Engine> engine;
     eng::VirtualClock* clock = nullptr;
+    eng::Mixer* mixer = nullptr;  // set when made withMixer
 };
 
 }  // namespace testsupport

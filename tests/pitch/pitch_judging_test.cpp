@@ -1,0 +1,183 @@
+// The pitch test's judging, marks, result buttons in both modes, revive, and a challenge climb.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pitch_fixture.h"
+#include "records/存档.h"
+
+namespace {
+
+TEST_F(PitchTest, JudgingMarksExactExtraAndMissedPicks) {
+    struct Case {
+        const char* what;
+        int level;
+        int extra;     // a key not played to pick as well (0: none)
+        bool dropOne;  // leave the last note unpicked
+        int state;
+    };
+    const Case cases[] = {
+        {"exact, in reverse order", 3, 0, false, 2},
+        {"one extra pick", 2, 1, false, 1},
+        {"a missed note", 3, 0, true, 1},
+    };
+    for (const auto& c : cases) {
+        auto* p = openFreePlay(c.level);
+        listen();
+        std::vector<int> notes = p->当前关卡音色;
+        std::vector<int> picks(notes.rbegin(), notes.rend());
+        int missed = 0;
+        if (c.dropOne) {
+            missed = picks.back();
+            picks.pop_back();
+        }
+        int extra = 0;
+        if (c.extra)
+            for (int k = 1; k <= 25 && !extra; ++k)
+                if (std::find(notes.begin(), notes.end(), k) == notes.end()) extra = k;
+        if (extra) picks.push_back(extra);
+        answer(picks);
+        EXPECT_EQ(p->测试状态, c.state) << c.what;
+        EXPECT_EQ(p->错误数量, (extra ? 1 : 0) + (missed ? 1 : 0)) << c.what;
+        EXPECT_FALSE(p->钢琴可弹);
+        e().frame();  // marks arrive a frame later
+        for (int k = 1; k <= 25; ++k) {
+            bool played = std::find(notes.begin(), notes.end(), k) != notes.end();
+            std::vector<std::string> want;
+            if (k == extra || k == missed)
+                want = {"错"};
+            else if (played)
+                want = {"对"};
+            EXPECT_EQ(marksOn(k), want) << c.what << ", key " << k;
+            if (k == extra || k == missed) {
+                EXPECT_EQ(keyLook(k).rfind("图片/错误", 0), 0u) << keyLook(k);
+            }
+        }
+        if (!marksOn(notes[0]).empty()) {
+            auto& rt = key(notes[0])->child(0)->rect();
+            EXPECT_EQ(rt.anchoredPosition, (eng::Vec2{0, 50}));
+        }
+        EXPECT_EQ(text("按钮1文本"), c.state == 2 ? "您的音感很棒" : "看广告复活") << c.what;
+        EXPECT_EQ(text("按钮2文本"), "确定") << c.what;
+        UI::单例().隐藏面板(kPanel);
+        e().frame();
+    }
+}
+
+TEST_F(PitchTest, MarksArrivingAfterANewSetUpOrAHideAreDropped) {
+    auto* p = openFreePlay(1);
+    listen();
+    answer({p->当前关卡音色[0]});
+    p->初始化(2, 1, 0);  // before the mark's clone arrives
+    e().runFrames(2);
+    for (int k = 1; k <= 25; ++k)
+        EXPECT_TRUE(marksOn(k).empty()) << k;
+    listen();
+    answer(std::vector<int>(pitch()->当前关卡音色));
+    UI::单例().隐藏面板(kPanel);
+    e().runFrames(2);
+    EXPECT_EQ(world().findRoot("对"), nullptr);  // the late clones were destroyed, not left about
+}
+
+TEST_F(PitchTest, ResultButtonsInFreePlayLeave) {
+    struct Case {
+        const char* what;
+        bool pass;
+        const char* button;
+    };
+    const Case cases[] = {{"pass, button 1", true, "再听一遍"},
+                          {"pass, button 2", true, "提交"},
+                          {"fail, button 2", false, "提交"}};
+    for (const auto& c : cases) {
+        auto* p = openFreePlay(1);
+        listen();
+        answer(c.pass ? p->当前关卡音色 : std::vector<int>{});
+        click(named(c.button));
+        EXPECT_EQ(pitch(), nullptr) << c.what;
+        e().frame();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "cd.txt"));  // free play saves nothing
+    EXPECT_EQ(logCount("UI/节奏感测试"), 0);
+}
+
+TEST_F(PitchTest, ReviveReplaysTheSameNotesWithFreshReplays) {
+    e().prefs().setInt("mmmmmgg", 1);  // the video is granted at once
+    auto* p = openFreePlay(4);
+    listen();
+    auto notes = p->当前关卡音色;
+    click(named("再听一遍"));
+    listen();
+    answer({});
+    ASSERT_EQ(p->测试状态, 1);
+    click(named("再听一遍"));  // 看广告复活
+    EXPECT_EQ(p->测试状态, 0);
+    EXPECT_EQ(p->当前关卡音色, notes);
+    EXPECT_EQ(p->当前关卡, 4);
+    EXPECT_EQ(p->重播次数, 2);
+    EXPECT_TRUE(p->玩家点击琴键.empty());
+    e().frame();
+    for (int k : notes)
+        EXPECT_TRUE(marksOn(k).empty());
+    listen();
+    answer(notes);
+    EXPECT_EQ(p->测试状态, 2);
+}
+
+TEST_F(PitchTest, ReviveWithoutAVideoLeavesTheFailure) {
+    auto* p = openFreePlay(1);
+    listen();
+    answer({});
+    click(named("再听一遍"));  // no video is ready yet
+    EXPECT_EQ(p->测试状态, 1);
+    EXPECT_EQ(text("按钮1文本"), "看广告复活");
+}
+
+TEST_F(PitchTest, ChallengeClimbSavesEachPassThenHandsOverOnFailure) {
+    click(homeButton("闯关模式"));
+    for (int level = 1; level <= 3; ++level) {
+        listen();
+        answer(pitch()->当前关卡音色);
+        ASSERT_EQ(pitch()->测试状态, 2);
+        EXPECT_EQ(text("按钮2文本"), "确定");
+        click(named(level % 2 ? "提交" : "再听一遍"));  // both advance
+        EXPECT_EQ(pitch()->当前关卡, level + 1);
+        EXPECT_EQ(资源::单例().玩家->闯关().音感测试最高成绩, level);
+    }
+    listen();
+    answer({});
+    EXPECT_EQ(text("按钮2文本"), "确定(18分)");
+    click(named("提交"));
+    EXPECT_EQ(pitch(), nullptr);
+    EXPECT_EQ(logCount("no panel template at \"UI/节奏感测试/节奏感测试\""), 1);
+    e().frame();
+    // The save file holds the run with pitch level 3, as a fresh start reads it.
+    eng::Log log;
+    log.setQuiet(true);
+    auto saved = 存档::单例().读取存档(dataDir.string(), log);
+    ASSERT_TRUE(saved.当前闯关索引.has_value());
+    EXPECT_EQ(saved.闯关字典.查找(*saved.当前闯关索引)->音感测试最高成绩, 3);
+    EXPECT_EQ(saved.闯关字典.查找(*saved.当前闯关索引)->节奏感测试最高成绩, 0);
+    EXPECT_NE(UI::单例().获取面板<面板>("UI/首页/首页"), nullptr);
+}
+
+TEST_F(PitchTest, FailingTheFirstChallengeLevelScoresZero) {
+    click(homeButton("闯关模式"));
+    listen();
+    answer({});
+    EXPECT_EQ(text("按钮2文本"), "确定(0分)");
+}
+
+TEST_F(PitchTest, PassingLevelTenStoresTenAndLeaves) {
+    click(homeButton("闯关模式"));
+    pitch()->初始化(10, 0, 0);
+    listen();
+    answer(pitch()->当前关卡音色);
+    click(named("提交"));
+    EXPECT_EQ(pitch(), nullptr);
+    eng::Log log;
+    log.setQuiet(true);
+    auto saved = 存档::单例().读取存档(dataDir.string(), log);
+    EXPECT_EQ(saved.闯关字典.查找(*saved.当前闯关索引)->音感测试最高成绩, 10);
+}
+
+}  // namespace

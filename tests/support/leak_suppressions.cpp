@@ -1,4 +1,4 @@
-// Leak reports the sanitized test program ignores: one-time allocations that system libraries
+// Leak reports the sanitized test programs ignore: one-time allocations that system libraries
 // keep for the life of the process (fontconfig's configuration cache, SDL's per-thread error
 // buffer). The leak checker asks for this list by name at exit.
 extern "C" const char* __lsan_default_suppressions() {

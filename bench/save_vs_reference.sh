@@ -54,7 +54,7 @@ awk -v runs=$runs -v size="$file_bytes" -v rsize="$(ref file_bytes)" \
     -v rec="$record_bytes" -v peak="$peak_bytes" 'BEGIN {
     printf "%d runs, file %d bytes (reference read the same %d bytes)\n", runs, size, rsize
     r = rr / orr; w = rw / ow; k = (peak - rec) / size
-    printf "read:  ours %10.1f us  reference %10.1f us  ours/reference %6.1fx  (goal >= 50x: %s)\n", orr, rr, r, r >= 50 ? "met" : "NOT met"
-    printf "write: ours %10.1f us  reference %10.1f us  ours/reference %6.1fx  (goal >= 50x: %s)\n", ow, rw, w, w >= 50 ? "met" : "NOT met"
-    printf "peak heap of one read: %d bytes = record %d + %.2f x file size  (goal <= 4x: %s)\n", peak, rec, k, k <= 4 ? "met" : "NOT met"
+    printf "read:  ours %10.1f us  reference %10.1f us  ours/reference %6.1fx  (goal >= 50x: %s)\n", orr, rr, r, (r >= 50 ? "met" : "NOT met")
+    printf "write: ours %10.1f us  reference %10.1f us  ours/reference %6.1fx  (goal >= 50x: %s)\n", ow, rw, w, (w >= 50 ? "met" : "NOT met")
+    printf "peak heap of one read: %d bytes = record %d + %.2f x file size  (goal <= 4x: %s)\n", peak, rec, k, (k <= 4 ? "met" : "NOT met")
 }'

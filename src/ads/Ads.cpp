@@ -115,6 +115,12 @@ void Ads::update() {
     }
 }
 
+Ads::~Ads() {
+    // An engine that goes away frees its scene without onDestroy: stop the SDK and let go of the
+    // shared state all the same, so no later engine sees this component or its rewards.
+    Ads::onDestroy();
+}
+
 void Ads::onDestroy() {
     // Once shutdown returns no handler runs, so nothing below can race with the SDK's thread.
     if (sdk_) sdk_->shutdown();

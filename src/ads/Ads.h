@@ -37,6 +37,7 @@ class Ads : public eng::Component {
     static inline Ads* instance = nullptr;
 
     Ads() { wantUpdates(); }
+    ~Ads() override;
 
     // Runs `success` once the user has earned the reward of a shown video (or at once when the
     // preference "mmmmmgg" is 1). With no video ready nothing happens. The other three are

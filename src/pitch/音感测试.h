@@ -51,6 +51,7 @@ class 音感测试 : public 面板 {
     void 加标记(int k, const std::string& 模板);
     void 按钮1事件();
     void 按钮2事件();
+    void 通过后();
     void 重播();
     void 广告复活();
     void 前进();

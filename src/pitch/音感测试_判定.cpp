@@ -81,10 +81,7 @@ void 音感测试::按钮1事件() {
             广告复活();
             break;
         case 2:
-            if (游戏类型 == 0)
-                前进();
-            else
-                UI::单例().隐藏面板(g->name());
+            通过后();
             break;
         default:
             break;
@@ -101,14 +98,19 @@ void 音感测试::按钮2事件() {
             UI::单例().隐藏面板(g->name());
             break;
         case 2:
-            if (游戏类型 == 0)
-                前进();
-            else
-                UI::单例().隐藏面板(g->name());
+            通过后();
             break;
         default:
             break;
     }
+}
+
+// Both buttons of a passed level: the next level of a challenge run, or leave free play.
+void 音感测试::通过后() {
+    if (游戏类型 == 0)
+        前进();
+    else
+        UI::单例().隐藏面板(g->name());
 }
 
 void 音感测试::重播() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "backend/sdl/direct_rendering.h"
 #include "backend/sdl/screenshot.h"
 #include "loop/engine.h"
 
@@ -16,7 +17,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlWindowOptions& o, std:
     std::unique_ptr<SdlPlatform> p(new SdlPlatform);
     p->library_ = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!p->library_->ok()) return fail(p->library_->error());
-    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until its renderer is made.
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     p->window_.reset(SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
@@ -24,9 +26,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlWindowOptions& o, std:
     if (!p->window_) return fail(SDL_GetError());
     SDL_SetWindowMinimumSize(p->window_.get(), 320, 180);
     uint32_t rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    p->sdl_.reset(SDL_CreateRenderer(p->window_.get(), -1, rflags));
+    // Where GL would run on the CPU, SDL's own software renderer on a plain window surface draws
+    // the same for far less; a renderer asked for by name (SDL_RENDER_DRIVER) is left alone.
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && glWouldRunOnTheCpu(p->window_.get()))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else
+        p->sdl_.reset(SDL_CreateRenderer(p->window_.get(), -1, rflags));
     if (!p->sdl_) p->sdl_.reset(SDL_CreateRenderer(p->window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!p->sdl_) return fail(SDL_GetError());
+    SDL_ShowWindow(p->window_.get());
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(p->sdl_.get(), &info) == 0)
         p->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -84,8 +92,13 @@ CanvasMapping SdlPlatform::windowMapping() const {
 void SdlPlatform::pollInput(Engine& engine) {
     CanvasMapping m = windowMapping();
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+        // Exposed, resized, shown again, or the renderer lost its textures: draw anew.
+        if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+            e.type == SDL_RENDER_DEVICE_RESET)
+            shown_.forget();
         input_.handle(e, engine, m);
+    }
     input_.flush(engine);
 }
 
@@ -94,12 +107,18 @@ void SdlPlatform::draw(Engine& engine) {
 }
 
 void SdlPlatform::present(Engine& engine) {
-    draw(engine);
-    auto files = std::move(pending_);
-    pending_.clear();
-    for (auto& f : files)
-        saveRendererPng(sdl_.get(), f, engine.log());
-    SDL_RenderPresent(sdl_.get());
+    auto items = buildDrawList(engine.world());
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_.get(), &w, &h);
+    if (!pending_.empty() || !shown_.same(items, w, h)) {
+        renderer_->draw(items, engine.log());
+        auto files = std::move(pending_);
+        pending_.clear();
+        for (auto& f : files)
+            saveRendererPng(sdl_.get(), f, engine.log());
+        SDL_RenderPresent(sdl_.get());
+        shown_.remember(items, w, h);
+    }
     // A window nobody can see needs few frames.
     bool hidden = SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN);
     pacer_.wait(hidden ? 10 : fps_);

@@ -17,6 +17,7 @@
 #include "backend/sdl/sdl_handles.h"
 #include "backend/sdl/sdl_input.h"
 #include "backend/sdl/sdl_library.h"
+#include "backend/sdl/shown_frame.h"
 #include "platform/platform.h"
 
 namespace eng {
@@ -47,7 +48,8 @@ class SdlPlatform : public Platform {
     bool quitRequested() const override { return quit_ || input_.quitRequested(); }
 
     void pollInput(Engine& engine) override;
-    // Draws the world, takes requested screenshots, shows the frame and waits for the next.
+    // Draws the world, takes requested screenshots, shows the frame and waits for the next. A
+    // frame that would show exactly what the window shows already is not drawn again.
     void present(Engine& engine) override;
 
     // Draws the world now and writes the PNG (read back before presenting).
@@ -71,6 +73,7 @@ class SdlPlatform : public Platform {
     std::unique_ptr<Renderer> renderer_;
     SdlInput input_;
     FramePacer pacer_;
+    ShownFrame shown_;
     std::vector<std::filesystem::path> pending_;
     int fps_ = -1;
     bool multiTouch_ = true;

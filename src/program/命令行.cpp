@@ -26,6 +26,7 @@ const char* 命令行帮助() {
            "  --frame-ms A-B      headless frame durations drawn from A to B ms\n"
            "  --frames N          stop after N frames\n"
            "  --assets DIR        asset folder\n"
+           "  --report-startup    print the time to the first presented frame and the memory in use\n"
            "  --help              this text\n";
 }
 
@@ -42,6 +43,8 @@ const char* 命令行帮助() {
         std::string a = argv[i];
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--report-startup") {
+            o.reportStartup = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {

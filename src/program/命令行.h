@@ -14,6 +14,7 @@ struct 命令行选项 {
     double frameMinMs = 0, frameMaxMs = 0;  // headless frame durations; 0: fixed 1/60 s
     std::optional<long> frames;             // stop after this many frames
     std::string assets;                     // asset folder (default: the build's)
+    bool reportStartup = false;             // print the start-up time and memory at the first frame
     bool help = false;
     std::string error;  // set when the arguments do not parse
 };

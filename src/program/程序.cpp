@@ -1,7 +1,9 @@
 // The program's run (see 程序.h).
 #include "program/程序.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -11,6 +13,38 @@
 #include "storage/data_folder.h"
 
 namespace {
+
+// Static initialisation: the earliest moment the program itself sees (after loading).
+const auto 起点 = std::chrono::steady_clock::now();
+
+// VmRSS and VmHWM of /proc/self/status in kB, read in one pass (-1 when missing). The kernel
+// updates the peak lazily, so it can trail the current figure by a few pages.
+struct 内存 {
+    long 常驻 = -1, 峰值 = -1;
+};
+内存 读内存() {
+    内存 m;
+    std::ifstream in("/proc/self/status");
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind("VmRSS:", 0) == 0) m.常驻 = std::atol(l.c_str() + 6);
+        if (l.rfind("VmHWM:", 0) == 0) m.峰值 = std::atol(l.c_str() + 6);
+    }
+    return m;
+}
+
+// For --report-startup, after the first frame has been presented. The wall clock lets a caller
+// that noted the time before starting the process count loading too.
+void 报告启动() {
+    using namespace std::chrono;
+    double ms = duration<double, std::milli>(steady_clock::now() - 起点).count();
+    long long wall = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+    内存 m = 读内存();
+    std::printf(
+        "startup: first frame presented after %.1f ms (since static initialisation); "
+        "VmRSS %ld kB, VmHWM %ld kB; wall clock %lld ns\n",
+        ms, m.常驻, m.峰值, wall);
+    std::fflush(stdout);
+}
 
 std::vector<std::string> 读脚本(const std::string& file, bool& ok) {
     std::vector<std::string> lines;
@@ -71,6 +105,7 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     while (!engine.platform().quitRequested() && (上限 < 0 || 帧数 < 上限)) {
         engine.frame();
         ++帧数;
+        if (帧数 == 1 && 选项.reportStartup) 报告启动();
         if (后端.无窗口 && 脚本 && 脚本->完成()) break;
     }
 

@@ -4,6 +4,7 @@
 // bring up the pitch test with its keyboard.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 
@@ -146,29 +147,55 @@ const e2e::EnvChanges kHeadlessEnv = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPL
 
 TEST_F(ProgramRun, HeadlessHomeScreenShowsTheSixButtonsWithCaptions) {
     auto shot = scratch / "home.png";
-    runProgram({"--headless", "--seed", "7", "--script",
-                script({"wait 0.5", "screenshot " + shot.string(), "quit"}).string()},
-               kHeadlessEnv);
+    auto r = runProgram({"--headless", "--seed", "7", "--report-startup", "--script",
+                         script({"wait 0.5", "screenshot " + shot.string(), "quit"}).string()},
+                        kHeadlessEnv);
     auto p = picture(shot);
     EXPECT_EQ(p.width(), 1920);
     EXPECT_EQ(p.height(), 1080);
     expectHomeScreen(p);
+
+    // The start-up report the benchmarks read: once, after the first frame, with the memory.
+    auto at = r.out.find("startup: first frame presented after ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    double ms = 0;
+    long rss = 0, hwm = 0;
+    long long wall = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at,
+                          "startup: first frame presented after %lf ms (since static "
+                          "initialisation); VmRSS %ld kB, VmHWM %ld kB; wall clock %lld ns",
+                          &ms, &rss, &hwm, &wall),
+              4)
+        << r.out;
+    EXPECT_GT(ms, 0);
+    EXPECT_GT(rss, 1000);
+    EXPECT_GT(hwm, 1000);
+    EXPECT_GT(wall, 0);
+    EXPECT_EQ(r.out.find("startup:", at + 1), std::string::npos) << "reported twice";
 }
 
+// Both ways the window draws: as the program picks on a display without direct rendering (SDL's
+// software renderer), and GL (Mesa's software rasteriser here) when asked for by name.
 TEST_F(ProgramRun, WindowHomeScreenShowsTheSixButtonsWithCaptions) {
     e2e::VirtualDisplay x(scratch);
     ASSERT_FALSE(x.display().empty()) << x.error();
-    auto shot = scratch / "window.png";
-    runProgram({"--script", script({"wait 0.5", "screenshot " + shot.string(), "quit"}).string()},
-               {{"DISPLAY", x.display()},
-                {"WAYLAND_DISPLAY", std::nullopt},
-                {"SDL_VIDEODRIVER", "x11"},
-                {"SDL_AUDIODRIVER", "dummy"}},
-               true);
-    auto p = picture(shot);
-    EXPECT_EQ(p.width(), 1280) << "the window's default size";
-    EXPECT_EQ(p.height(), 720);
-    expectHomeScreen(p);
+    const std::optional<std::string> renderers[] = {std::nullopt, "opengl"};
+    for (const auto& renderer : renderers) {
+        SCOPED_TRACE("renderer " + renderer.value_or("as picked"));
+        auto shot = scratch / ("window-" + renderer.value_or("picked") + ".png");
+        runProgram(
+            {"--script", script({"wait 0.5", "screenshot " + shot.string(), "quit"}).string()},
+            {{"DISPLAY", x.display()},
+             {"WAYLAND_DISPLAY", std::nullopt},
+             {"SDL_VIDEODRIVER", "x11"},
+             {"SDL_AUDIODRIVER", "dummy"},
+             {"SDL_RENDER_DRIVER", renderer}},
+            true);
+        auto p = picture(shot);
+        EXPECT_EQ(p.width(), 1280) << "the window's default size";
+        EXPECT_EQ(p.height(), 720);
+        expectHomeScreen(p);
+    }
 }
 
 TEST_F(ProgramRun, LevelModeOpensThePitchTestKeyboard) {

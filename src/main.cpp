@@ -37,11 +37,15 @@ int main(int argc, char** argv) {
         auto platform = std::make_unique<eng::HeadlessPlatform>();
         无窗口渲染.attach(*platform);
         后端.平台 = std::move(platform);
-        if (选项.frameMaxMs > 0)
-            后端.时钟 = std::make_unique<eng::VirtualClock>(
-                选项.frameMinMs / 1000, 选项.frameMaxMs / 1000, std::random_device{}());
-        else
+        if (选项.frameMaxMs > 0) {
+            // The clock draws from a generator of its own; with --seed the run repeats exactly.
+            uint64_t 时钟种子 =
+                选项.seed ? *选项.seed ^ 0x9E3779B97F4A7C15ull : std::random_device{}();
+            后端.时钟 = std::make_unique<eng::VirtualClock>(选项.frameMinMs / 1000,
+                                                            选项.frameMaxMs / 1000, 时钟种子);
+        } else {
             后端.时钟 = std::make_unique<eng::VirtualClock>();
+        }
         auto mixer = std::make_unique<eng::Mixer>(eng::Mixer::Mode::Offline);
         mixer->followEngineTime(!选项.audioOut.empty());
         后端.混音器 = std::move(mixer);

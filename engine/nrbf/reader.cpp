@@ -48,7 +48,7 @@ class Parser {
         int32_t rootId, headerId, major, minor;
         if (!r_.i32(rootId) || !r_.i32(headerId) || !r_.i32(major) || !r_.i32(minor)) return false;
         if (major != 1 || minor != 0) return fail("unsupported format version");
-        g_.reserve(size_ / 24, size_ / 10, size_ / 8);
+        g_.reserve(size_ / 16, size_ / 8, size_ / 8);
 
         for (;;) {
             if (!stack_.empty()) {

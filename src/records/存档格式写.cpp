@@ -2,7 +2,6 @@
 // the key of a run, its 创建时间 and the current key are one string object, as in the app,
 // and both int-keyed dictionaries share the one default comparer.
 #include <optional>
-#include <unordered_map>
 
 #include "nrbf/graph.h"
 #include "nrbf/writer.h"
@@ -26,15 +25,20 @@ class 图构建 {
     Graph 图;
 
     NodeIndex 玩家节点(const 玩家& p) {
-        std::unordered_map<std::string_view, NodeIndex> 键节点;
+        size_t 关卡数 = p.音感关卡.大小() + p.节奏感关卡.大小(), 闯关数 = p.闯关字典.大小();
+        size_t 字数 = 0;
+        for (const auto& [k, c] : p.闯关字典)
+            字数 += k.size() + (c.创建时间 == k ? 0 : c.创建时间.size());
+        图.reserve(关卡数 + 3 * 闯关数 + 16, 2 * 关卡数 + 6 * 闯关数 + 32, 字数 + 64);
         NodeIndex 音感 = 整数字典(p.音感关卡);
         NodeIndex 节奏感 = 整数字典(p.节奏感关卡);
-        NodeIndex 闯关们 = 闯关字典(p.闯关字典, &键节点);
+        NodeIndex 当前键 = eng::nrbf::kNoNode;
+        NodeIndex 闯关们 =
+            闯关字典(p.闯关字典, p.当前闯关索引 ? &*p.当前闯关索引 : nullptr, &当前键);
         Value 当前 = Value::null();
-        if (p.当前闯关索引) {
-            auto it = 键节点.find(*p.当前闯关索引);
-            当前 = Value::node(it != 键节点.end() ? it->second : 图.addString(*p.当前闯关索引));
-        }
+        if (p.当前闯关索引)
+            当前 =
+                Value::node(当前键 != eng::nrbf::kNoNode ? 当前键 : 图.addString(*p.当前闯关索引));
         Value 成员[] = {Value::node(音感), Value::node(节奏感), Value::node(闯关们), 当前};
         return 图.addObject(类(玩家类_,
                                [&] {
@@ -103,14 +107,14 @@ class 图构建 {
                         名::键值对(键, 值), 对, 整数字典类_);
     }
 
-    NodeIndex 闯关字典(const 有序字典<std::string, 闯关>& d,
-                       std::unordered_map<std::string_view, NodeIndex>* 键节点 = nullptr) {
+    NodeIndex 闯关字典(const 有序字典<std::string, 闯关>& d, const std::string* 找键 = nullptr,
+                       NodeIndex* 找到 = nullptr) {
         const std::string 键 = 名::字符串(), 值 = 名::闯关类(应用库名);
         std::vector<Value> 对;
         对.reserve(d.大小());
         for (const auto& [k, c] : d) {
             NodeIndex 键串 = 图.addString(k);
-            if (键节点) 键节点->emplace(k, 键串);
+            if (找键 && *找到 == eng::nrbf::kNoNode && k == *找键) *找到 = 键串;
             NodeIndex 值节点 = 闯关节点(c, c.创建时间 == k ? std::optional(键串) : std::nullopt);
             Value 成员[] = {Value::node(键串), Value::node(值节点)};
             对.push_back(Value::node(图.addObject(

@@ -73,18 +73,19 @@ class 读图 {
         int32_t 版本 = 整数(成员(d, "Version"), "Version");
         int32_t 桶数 = 整数(成员(d, "HashSize"), "HashSize");
         if (桶数 < 0) throw 不符{"negative HashSize"};
-        std::vector<std::pair<K, V>> 对们;
+        std::span<const Value> 元素;
         if (const Value* 对 = g_.member(d, "KeyValuePairs"); 对 && !对->isNull()) {
             if (!对->isNode() || !g_.isArray(对->ref)) throw 不符{"KeyValuePairs is not an array"};
-            auto 元素 = g_.values(对->ref);
-            对们.reserve(元素.size());
-            for (const Value& e : 元素) {
-                NodeIndex p = 对象(e, "a key/value pair");
-                对们.emplace_back(键(成员(p, "key")), 值(成员(p, "value")));
-            }
+            元素 = g_.values(对->ref);
         }
         有序字典<K, V> 结果;
-        if (!结果.恢复(版本, 桶数, std::move(对们))) throw 不符{"a key appears twice"};
+        结果.开始恢复(桶数, 元素.size());
+        for (const Value& e : 元素) {
+            NodeIndex p = 对象(e, "a key/value pair");
+            if (!结果.添加(键(成员(p, "key")), 值(成员(p, "value"))))
+                throw 不符{"a key appears twice"};
+        }
+        结果.设版本(版本);
         return 结果;
     }
 

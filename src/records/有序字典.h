@@ -18,8 +18,15 @@ class 有序字典 {
 
     // Adds a new key; false (and nothing changes) when the key is already there.
     bool 添加(K 键, V 值) {
-        if (查找位置(键) != 无) return false;
-        插入新键(std::move(键), std::move(值));
+        // One hash and one probe: the free slot the search ends on is where the key goes.
+        if ((条目_.size() + 1) * 2 > 槽_.size()) 扩槽();
+        size_t mask = 槽_.size() - 1;
+        size_t s = std::hash<K>{}(键)&mask;
+        for (; 槽_[s] != 空槽; s = (s + 1) & mask)
+            if (条目_[槽_[s]].first == 键) return false;
+        计桶();
+        条目_.emplace_back(std::move(键), std::move(值));
+        槽_[s] = static_cast<uint32_t>(条目_.size() - 1);
         ++版本_;
         return true;
     }
@@ -55,27 +62,48 @@ class 有序字典 {
     // Rebuilds the map as the reference does when it reads one back: buckets for the recorded
     // count, the pairs inserted in order, then the recorded counter. False on a repeated key.
     bool 恢复(int32_t 版本, int32_t 记录桶数, std::vector<条目> 条目们) {
-        *this = 有序字典();
-        if (记录桶数 > 0) 桶数_ = 字典桶数::质数(记录桶数);
-        条目_.reserve(条目们.size());
+        开始恢复(记录桶数, 条目们.size());
         for (auto& [k, v] : 条目们)
             if (!添加(std::move(k), std::move(v))) return false;
         版本_ = 版本;
         return true;
     }
+    // The same one pair at a time, for readers that make the pairs as they go: 开始恢复, then
+    // 添加 for each pair, then 设版本.
+    void 开始恢复(int32_t 记录桶数, size_t 条目数) {
+        *this = 有序字典();
+        if (记录桶数 > 0) 桶数_ = 字典桶数::质数(记录桶数);
+        条目_.reserve(条目数);
+        size_t n = 16;
+        while (n < 2 * 条目数)
+            n *= 2;
+        槽_.assign(n, 空槽);
+    }
+    void 设版本(int32_t 版本) { 版本_ = 版本; }
 
     bool operator==(const 有序字典& o) const { return 条目_ == o.条目_; }
 
   private:
     static constexpr size_t 无 = static_cast<size_t>(-1);
 
-    void 插入新键(K 键, V 值) {
+    // The reference's bucket count before one more entry goes in.
+    void 计桶() {
         if (桶数_ == 0)
             桶数_ = 字典桶数::质数(0);
         else if (条目_.size() == static_cast<size_t>(桶数_))
             桶数_ = 字典桶数::扩容(桶数_);
+    }
+    void 插入新键(K 键, V 值) {
+        计桶();
         条目_.emplace_back(std::move(键), std::move(值));
         索引加入(条目_.size() - 1);
+    }
+    // Doubles the index (at least 16 slots) and places every entry again.
+    void 扩槽() {
+        std::vector<uint32_t> 新(std::max<size_t>(16, 槽_.size() * 2), 空槽);
+        槽_.swap(新);
+        for (size_t i = 0; i < 条目_.size(); ++i)
+            放入(i);
     }
 
     // Open addressing over entry positions: the index stores no second copy of the keys.

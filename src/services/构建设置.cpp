@@ -27,6 +27,9 @@ const 构建设置& 构建设置::当前() {
         file = f;
     else if (!e.dataFolder().path().empty())
         file = e.dataFolder().path() / "settings.json";
+    bool named = std::getenv("TINGLI_SETTINGS") && *std::getenv("TINGLI_SETTINGS");
+    if (named && !std::filesystem::exists(file))
+        e.log().warning("settings file " + file.string() + " (TINGLI_SETTINGS) does not exist");
     if (!file.empty() && std::filesystem::exists(file)) {
         auto text = eng::readFile(file);
         auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();

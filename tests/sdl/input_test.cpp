@@ -127,6 +127,25 @@ TEST_F(Input, KeysGoDownOnceAndAreReleasedWhenTheWindowLosesFocus) {
     EXPECT_FALSE(e().keyboard().held(SDLK_a));
 }
 
+TEST_F(Input, F11OrAltEnterAsksForTheFullScreenSwitchOnce) {
+    struct Case {
+        SDL_Keycode key;
+        uint16_t mod;
+        bool repeat;
+        bool toggles;
+    };
+    for (const Case& c : {Case{SDLK_F11, 0, false, true}, Case{SDLK_RETURN, KMOD_LALT, false, true},
+                          Case{SDLK_RETURN, 0, false, false}, Case{SDLK_F11, 0, true, false},
+                          Case{SDLK_F10, 0, false, false}}) {
+        eng::SdlInput fresh;
+        SDL_Event ev = key(true, c.key, c.repeat);
+        ev.key.keysym.mod = c.mod;
+        fresh.handle(ev, e(), eng::CanvasMapping::fit(1280, 720));
+        EXPECT_EQ(fresh.takeFullScreenToggle(), c.toggles) << c.key << " mod " << c.mod;
+        EXPECT_FALSE(fresh.takeFullScreenToggle());
+    }
+}
+
 TEST_F(Input, ClosingTheWindowAsksToQuit) {
     for (uint32_t type : {uint32_t(SDL_QUIT), uint32_t(SDL_WINDOWEVENT)}) {
         eng::SdlInput fresh;

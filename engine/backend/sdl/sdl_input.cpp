@@ -89,6 +89,9 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, const CanvasMapping& w
         }
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11 ||
+                (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+                toggleFullScreen_ = true;
             held_.insert(e.key.keysym.sym);
             engine.keyboard().queueDown(e.key.keysym.sym);
             break;

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "backend/sdl/canvas_mapping.h"
 
@@ -23,6 +24,8 @@ class SdlInput {
     void flush(Engine& engine);
 
     bool quitRequested() const { return quit_; }
+    // Whether F11 or Alt+Enter was pressed since the last call (the full-screen switch).
+    bool takeFullScreenToggle() { return std::exchange(toggleFullScreen_, false); }
 
     // Where a pointer that left the window is moved to, so nothing stays hovered.
     static constexpr Vec2 kAway{-100000, -100000};
@@ -35,6 +38,7 @@ class SdlInput {
     std::map<SDL_FingerID, int> fingers_;
     std::set<SDL_Keycode> held_;
     bool quit_ = false;
+    bool toggleFullScreen_ = false;
 };
 
 }  // namespace eng

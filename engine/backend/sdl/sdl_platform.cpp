@@ -100,6 +100,7 @@ void SdlPlatform::pollInput(Engine& engine) {
         input_.handle(e, engine, m);
     }
     input_.flush(engine);
+    if (input_.takeFullScreenToggle()) setResolution(0, 0, !fullScreen());
 }
 
 void SdlPlatform::draw(Engine& engine) {

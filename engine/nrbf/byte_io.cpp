@@ -47,7 +47,7 @@ bool validUtf8(std::string_view s) {
     return true;
 }
 
-bool ByteReader::string(std::string_view& out) {
+bool ByteReader::longString(std::string_view& out) {
     uint32_t len = 0;
     for (int i = 0; i < 5; ++i) {
         uint8_t b;
@@ -59,7 +59,7 @@ bool ByteReader::string(std::string_view& out) {
     }
     if (len > remaining()) return fail("string longer than the remaining data");
     if (!bytes(len, out)) return false;
-    if (!validUtf8(out)) return fail("string is not valid UTF-8");
+    if (!asciiOnly(out) && !validUtf8(out)) return fail("string is not valid UTF-8");
     return true;
 }
 

@@ -16,6 +16,25 @@ bool validUtf8(std::string_view s);
 // Length in bytes of the UTF-8 sequence starting `s`, 0 when it is not one well-formed code point.
 size_t utf8SequenceLength(std::string_view s);
 
+// True when every byte of `s` is below 0x80, tested eight bytes at a time.
+inline bool asciiOnly(std::string_view s) {
+    const char* p = s.data();
+    size_t n = s.size();
+    uint64_t seen = 0, w;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            seen |= w;
+        }
+        std::memcpy(&w, p + n - 8, 8);  // the tail, overlapping the last full word
+        seen |= w;
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            seen |= static_cast<uint8_t>(p[i]);
+    }
+    return (seen & 0x8080808080808080ull) == 0;
+}
+
 class ByteReader {
   public:
     explicit ByteReader(std::span<const uint8_t> bytes)
@@ -46,13 +65,24 @@ class ByteReader {
     }
     // A 7-bit encoded length (at most 5 bytes, at most INT32_MAX) followed by that many bytes of
     // strict UTF-8.
-    bool string(std::string_view& out);
+    bool string(std::string_view& out) {
+        // The common case: a one-byte length and ASCII text.
+        if (p_ != end_ && *p_ < 0x80 && *p_ < remaining()) {
+            out = std::string_view(reinterpret_cast<const char*>(p_ + 1), *p_);
+            p_ += 1 + out.size();
+            if (!asciiOnly(out) && !validUtf8(out)) return fail("string is not valid UTF-8");
+            return true;
+        }
+        return longString(out);
+    }
     bool fail(const char* why) {
         why_ = why;
         return false;
     }
 
   private:
+    bool longString(std::string_view& out);
+
     const uint8_t* p_;
     const uint8_t* end_;
     const uint8_t* begin_;

@@ -55,25 +55,6 @@ uint32_t Graph::addClass(ClassInfo info) {
     return static_cast<uint32_t>(classes.size() - 1);
 }
 
-NodeIndex Graph::addString(std::string_view text) {
-    Node n;
-    n.kind = NodeKind::String;
-    n.first = static_cast<uint32_t>(chars_.size());
-    n.count = static_cast<uint32_t>(text.size());
-    chars_.append(text);
-    nodes_.push_back(n);
-    return static_cast<NodeIndex>(nodes_.size() - 1);
-}
-
-NodeIndex Graph::newNode(NodeKind kind, uint32_t info, bool valueType) {
-    Node n;
-    n.kind = kind;
-    n.info = info;
-    n.valueType = valueType;
-    nodes_.push_back(n);
-    return static_cast<NodeIndex>(nodes_.size() - 1);
-}
-
 void Graph::setValues(NodeIndex n, std::span<const Value> values) {
     nodes_[n].first = static_cast<uint32_t>(values_.size());
     nodes_[n].count = static_cast<uint32_t>(values.size());
@@ -110,28 +91,6 @@ const Value* Graph::member(NodeIndex object, std::string_view name) const {
     for (size_t i = 0; i < c.memberNames.size() && i < vals.size(); ++i)
         if (c.memberNames[i] == name) return &vals[i];
     return nullptr;
-}
-
-bool fitsDeclared(const Graph& g, BinaryType expect, PrimitiveType prim, NodeIndex n) {
-    switch (expect) {
-        case BinaryType::String:
-            return g.isString(n);
-        case BinaryType::Object:
-            return n < g.size();
-        case BinaryType::SystemClass:
-        case BinaryType::Class:
-            return g.isObject(n) || g.isArray(n);
-        case BinaryType::ObjectArray:
-            return g.isArray(n) && g.arrayOf(n).element.binary == BinaryType::Object;
-        case BinaryType::StringArray:
-            return g.isArray(n) && g.arrayOf(n).element.binary == BinaryType::String;
-        case BinaryType::PrimitiveArray:
-            return g.isArray(n) && g.arrayOf(n).element.binary == BinaryType::Primitive &&
-                   g.arrayOf(n).element.primitive == prim;
-        case BinaryType::Primitive:
-            return false;
-    }
-    return false;
 }
 
 }  // namespace eng::nrbf

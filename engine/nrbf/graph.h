@@ -107,17 +107,42 @@ class Graph {
 
     int32_t addLibrary(std::string name);
     uint32_t addClass(ClassInfo info);
-    NodeIndex addString(std::string_view text);
+    NodeIndex addString(std::string_view text) {
+        Node n;
+        n.kind = NodeKind::String;
+        n.first = static_cast<uint32_t>(chars_.size());
+        n.count = static_cast<uint32_t>(text.size());
+        chars_.append(text);
+        nodes_.push_back(n);
+        return static_cast<NodeIndex>(nodes_.size() - 1);
+    }
     NodeIndex addObject(uint32_t classIndex, std::span<const Value> members,
                         bool valueType = false);
     NodeIndex addArray(ArrayInfo info, std::span<const Value> elements);
 
     // For builders that learn the values after the node must exist (the reader).
-    NodeIndex newNode(NodeKind kind, uint32_t info, bool valueType);
+    NodeIndex newNode(NodeKind kind, uint32_t info, bool valueType) {
+        Node n;
+        n.kind = kind;
+        n.info = info;
+        n.valueType = valueType;
+        nodes_.push_back(n);
+        return static_cast<NodeIndex>(nodes_.size() - 1);
+    }
     void setValues(NodeIndex n, std::span<const Value> values);
     std::span<Value> mutableValues(NodeIndex n) {
         return {values_.data() + nodes_[n].first, nodes_[n].count};
     }
+    // Gives node n `count` null values at the end of the pool, to be filled in place through
+    // pooled(); returns the position of the first.
+    uint32_t allocValues(NodeIndex n, size_t count) {
+        auto first = static_cast<uint32_t>(values_.size());
+        nodes_[n].first = first;
+        nodes_[n].count = static_cast<uint32_t>(count);
+        values_.resize(values_.size() + count);
+        return first;
+    }
+    Value& pooled(uint32_t i) { return values_[i]; }
     void reserve(size_t nodes, size_t values, size_t chars);
 
     size_t size() const { return nodes_.size(); }
@@ -151,6 +176,26 @@ class Graph {
 
 // Whether node `n` may stand where a value of kind `expect` (with element type `prim` for
 // PrimitiveArray) is declared.
-bool fitsDeclared(const Graph& g, BinaryType expect, PrimitiveType prim, NodeIndex n);
+inline bool fitsDeclared(const Graph& g, BinaryType expect, PrimitiveType prim, NodeIndex n) {
+    switch (expect) {
+        case BinaryType::String:
+            return g.isString(n);
+        case BinaryType::Object:
+            return n < g.size();
+        case BinaryType::SystemClass:
+        case BinaryType::Class:
+            return g.isObject(n) || g.isArray(n);
+        case BinaryType::ObjectArray:
+            return g.isArray(n) && g.arrayOf(n).element.binary == BinaryType::Object;
+        case BinaryType::StringArray:
+            return g.isArray(n) && g.arrayOf(n).element.binary == BinaryType::String;
+        case BinaryType::PrimitiveArray:
+            return g.isArray(n) && g.arrayOf(n).element.binary == BinaryType::Primitive &&
+                   g.arrayOf(n).element.primitive == prim;
+        case BinaryType::Primitive:
+            return false;
+    }
+    return false;
+}
 
 }  // namespace eng::nrbf

@@ -14,14 +14,27 @@ namespace {
 
 constexpr int32_t kMaxRank = 32;
 
+// The declared kind of a member or element slot.
+struct Slot {
+    BinaryType binary = BinaryType::Object;
+    PrimitiveType primitive = PrimitiveType::None;
+};
+
+// An object or array whose values are still being read. An object's values are filled in place
+// in the graph's pool; an array's go to the scratch stack first, as null runs make their number
+// unknown until the array ends.
 struct Frame {
     NodeIndex node;
+    uint32_t total;   // values expected (elements for an array, at most 2^31-1)
+    uint32_t filled;  // values read so far
+    uint32_t start;   // object: first value in the pool; array: first value in the scratch stack
+    uint32_t slots;   // object: its member kinds in Parser::slots_, or kUntyped
     bool array;
-    uint32_t info;  // class index or array-info index
-    int64_t total;  // values expected
-    int64_t filled = 0;
-    size_t start;  // where this frame's values begin in the scratch stack
+    Slot element;       // array: the element kind
+    uint32_t refs = 0;  // array: references left to resolve after the whole stream
 };
+
+constexpr uint32_t kUntyped = 0xFFFFFFFFu;
 
 class Parser {
   public:
@@ -57,21 +70,24 @@ class Parser {
                     finish();
                     continue;
                 }
-                if (!f.array) {
-                    const ClassInfo& c = g_.classes[f.info];
-                    if (c.hasTypes && c.memberTypes[f.filled].binary == BinaryType::Primitive) {
-                        Value v;
-                        if (!primitive(c.memberTypes[f.filled].primitive, v)) return false;
-                        scratch_.push_back(v);
-                        ++f.filled;
+                if (!f.array && f.slots != kUntyped) {
+                    // Primitive members stand without a record of their own.
+                    const Slot* slot = &slots_[f.slots + f.filled];
+                    if (slot->binary == BinaryType::Primitive) {
+                        do {
+                            Value& v = g_.pooled(f.start + f.filled);
+                            if (!primitive(slot->primitive, v)) return false;
+                            ++f.filled;
+                            --pending_;
+                            ++slot;
+                        } while (f.filled < f.total && slot->binary == BinaryType::Primitive);
                         continue;
                     }
                 }
             }
-            if (r_.remaining() == 0)
+            if (!r_.u8(b))
                 return fail(stack_.empty() ? "no message end record"
                                            : "data ends inside an object");
-            r_.u8(b);
             if (b > static_cast<uint8_t>(RecordType::ArraySingleString))
                 return fail("unknown or unsupported record type " + std::to_string(b));
             auto rt = static_cast<RecordType>(b);
@@ -92,24 +108,39 @@ class Parser {
     }
 
     // The declared kind of the slot the top frame fills next.
-    std::pair<BinaryType, PrimitiveType> slotType() const {
+    Slot slotType() const {
         const Frame& f = stack_.back();
-        const TypeRef* t;
+        if (f.array) return f.element;
+        if (f.slots == kUntyped) return {};
+        return slots_[f.slots + f.filled];
+    }
+
+    // Stores the next value of the top frame; references that cannot be resolved yet are noted.
+    void put(const Value& v) {
+        Frame& f = stack_.back();
         if (f.array) {
-            t = &g_.arrays[f.info].element;
+            scratch_.push_back(v);
+            if (v.kind == ValueKind::Unresolved) ++f.refs;
         } else {
-            const ClassInfo& c = g_.classes[f.info];
-            if (!c.hasTypes) return {BinaryType::Object, PrimitiveType::None};
-            t = &c.memberTypes[static_cast<size_t>(f.filled)];
+            uint32_t at = f.start + f.filled;
+            g_.pooled(at) = v;
+            if (v.kind == ValueKind::Unresolved) unresolved_.push_back(at);
+            --pending_;
         }
-        return {t->binary, t->primitive};
+        ++f.filled;
     }
 
     void finish() {
         Frame f = stack_.back();
         stack_.pop_back();
-        g_.setValues(f.node,
-                     std::span<const Value>(scratch_.data() + f.start, scratch_.size() - f.start));
+        if (!f.array) return;
+        std::span<const Value> vals(scratch_.data() + f.start, scratch_.size() - f.start);
+        g_.setValues(f.node, vals);
+        if (f.refs) {
+            auto first = static_cast<uint32_t>(g_.node(f.node).first);
+            for (uint32_t i = 0; i < vals.size(); ++i)
+                if (vals[i].kind == ValueKind::Unresolved) unresolved_.push_back(first + i);
+        }
         scratch_.resize(f.start);
     }
 
@@ -182,6 +213,12 @@ class Parser {
     bool primitive(PrimitiveType t, Value& v) {
         v = Value::primitive(t, 0);
         switch (t) {
+            case PrimitiveType::Int32: {
+                int32_t x;
+                if (!r_.i32(x)) return false;
+                v.bits = static_cast<uint32_t>(x);
+                return true;
+            }
             case PrimitiveType::Boolean: {
                 uint8_t b;
                 if (!r_.u8(b)) return false;
@@ -219,20 +256,14 @@ class Parser {
         }
     }
 
-    // Values of a primitive-typed array, read in one go.
+    // Values of a primitive-typed array, read in one go into the pool.
     bool primitiveElements(NodeIndex n, PrimitiveType t, int64_t total) {
         size_t least = std::max<size_t>(1, primitiveSize(t));
         if (static_cast<uint64_t>(total) > r_.remaining() / least)
             return fail("array longer than the remaining data");
-        size_t start = scratch_.size();
-        scratch_.reserve(start + static_cast<size_t>(total));
-        for (int64_t i = 0; i < total; ++i) {
-            Value v;
-            if (!primitive(t, v)) return false;
-            scratch_.push_back(v);
-        }
-        g_.setValues(n, std::span<const Value>(scratch_.data() + start, scratch_.size() - start));
-        scratch_.resize(start);
+        uint32_t first = g_.allocValues(n, static_cast<size_t>(total));
+        for (int64_t i = 0; i < total; ++i)
+            if (!primitive(t, g_.pooled(first + static_cast<uint32_t>(i)))) return false;
         return true;
     }
 
@@ -243,11 +274,13 @@ class Parser {
         if (rt == RecordType::ClassWithId) {
             int32_t meta;
             if (!r_.i32(meta)) return false;
-            auto it = metadata_.find(meta);
-            if (it == metadata_.end())
+            // Metadata ids are the ids of the objects whose records defined a class.
+            uint32_t definer = ids_.find(meta);
+            if (definer == IdMap::kNone || !g_.isObject(definer) ||
+                classDefiner_[g_.node(definer).info] != definer)
                 return fail("class metadata id " + std::to_string(meta) +
                             " not defined before use");
-            cls = it->second;
+            cls = g_.node(definer).info;
         } else {
             ClassInfo c;
             std::string_view name;
@@ -263,27 +296,36 @@ class Parser {
             }
             c.hasTypes = rt == RecordType::SystemClassWithMembersAndTypes ||
                          rt == RecordType::ClassWithMembersAndTypes;
+            uint32_t slots = kUntyped;
             if (c.hasTypes) {
-                std::vector<BinaryType> kinds(static_cast<size_t>(count));
                 if (static_cast<uint64_t>(count) > r_.remaining())
                     return fail("member types longer than the remaining data");
-                for (auto& k : kinds)
-                    if (!binaryType(k)) return false;
-                c.memberTypes.resize(kinds.size());
-                for (size_t i = 0; i < kinds.size(); ++i)
-                    if (!typeRef(kinds[i], c.memberTypes[i])) return false;
+                slots = static_cast<uint32_t>(slots_.size());
+                slots_.resize(slots_.size() + static_cast<size_t>(count));
+                for (int32_t i = 0; i < count; ++i)
+                    if (!binaryType(slots_[slots + i].binary)) return false;
+                c.memberTypes.resize(static_cast<size_t>(count));
+                for (int32_t i = 0; i < count; ++i) {
+                    if (!typeRef(slots_[slots + i].binary, c.memberTypes[i])) return false;
+                    slots_[slots + i].primitive = c.memberTypes[i].primitive;
+                }
             }
             if (rt == RecordType::ClassWithMembers || rt == RecordType::ClassWithMembersAndTypes) {
                 if (!libraryIndex(c.library)) return false;
             }
             cls = g_.addClass(std::move(c));
-            if (!metadata_.emplace(id, cls).second)
-                return fail("duplicate object id " + std::to_string(id));
+            classSlots_.push_back(slots);
+            classDefiner_.push_back(static_cast<NodeIndex>(g_.size()));
         }
         out = g_.newNode(NodeKind::Object, cls, valueType);
         if (!newId(id, out)) return false;
-        int64_t members = static_cast<int64_t>(g_.classes[cls].memberNames.size());
-        stack_.push_back(Frame{out, false, cls, members, 0, scratch_.size()});
+        size_t members = g_.classes[cls].memberNames.size();
+        // Every member still to come takes at least one byte.
+        if (pending_ + members > r_.remaining()) return fail("data ends inside an object");
+        pending_ += members;
+        uint32_t first = g_.allocValues(out, members);
+        stack_.push_back(
+            Frame{out, static_cast<uint32_t>(members), 0, first, classSlots_[cls], false, Slot{}});
         return true;
     }
 
@@ -344,7 +386,9 @@ class Parser {
         const ArrayInfo& ai = g_.arrays[info];
         if (ai.element.binary == BinaryType::Primitive)
             return primitiveElements(out, ai.element.primitive, ai.total);
-        stack_.push_back(Frame{out, true, info, ai.total, 0, scratch_.size()});
+        stack_.push_back(Frame{out, static_cast<uint32_t>(ai.total), 0,
+                               static_cast<uint32_t>(scratch_.size()), kUntyped, true,
+                               Slot{ai.element.binary, ai.element.primitive}});
         return true;
     }
 
@@ -374,13 +418,10 @@ class Parser {
 
     // A record that gives the next value of the top frame.
     bool inSlot(RecordType rt) {
-        auto [binary, prim] = slotType();
-        size_t frameIndex = stack_.size() - 1;
-        auto filled = [&](int64_t n) { stack_[frameIndex].filled += n; };
+        Slot slot = slotType();
         switch (rt) {
             case RecordType::ObjectNull:
-                scratch_.push_back(Value::null());
-                filled(1);
+                put(Value::null());
                 return true;
             case RecordType::ObjectNullMultiple256:
             case RecordType::ObjectNullMultiple: {
@@ -393,42 +434,51 @@ class Parser {
                 } else if (!r_.i32(count)) {
                     return false;
                 }
-                const Frame& f = stack_.back();
-                if (count < 1 || count > f.total - f.filled)
+                Frame& f = stack_.back();
+                if (count < 1 || static_cast<uint32_t>(count) > f.total - f.filled)
                     return fail("null run overruns its array");
                 scratch_.push_back(Value::null(static_cast<uint32_t>(count)));
-                filled(count);
+                f.filled += static_cast<uint32_t>(count);
                 return true;
             }
             case RecordType::MemberReference: {
                 int32_t id;
                 if (!r_.i32(id)) return false;
+                // A reference to an object already read is resolved now; any other waits for
+                // the end of the stream, whose checks then give the error.
+                uint32_t target = ids_.find(id);
+                if (target != IdMap::kNone &&
+                    fitsDeclared(g_, slot.binary, slot.primitive, target)) {
+                    put(Value::node(target));
+                    return true;
+                }
                 Value v;
                 v.kind = ValueKind::Unresolved;
-                v.expect = binary;
-                v.type = prim;
+                v.expect = slot.binary;
+                v.type = slot.primitive;
                 v.bits = static_cast<uint32_t>(id);
-                scratch_.push_back(v);
-                filled(1);
+                put(v);
                 return true;
             }
             case RecordType::MemberPrimitiveTyped: {
-                if (binary != BinaryType::Object)
+                if (slot.binary != BinaryType::Object)
                     return fail("a typed primitive where a non-object type is declared");
                 PrimitiveType pt;
                 Value v;
                 if (!primitiveType(pt) || !primitive(pt, v)) return false;
-                scratch_.push_back(v);
-                filled(1);
+                put(v);
                 return true;
             }
             default:
                 break;
         }
+        // An object of its own, written inline: its node fills the slot, then its own frame
+        // (if any) goes on the stack.
         NodeIndex n;
-        scratch_.push_back(Value{});
-        size_t slot = scratch_.size() - 1;
-        filled(1);
+        const bool array = stack_.back().array;
+        const uint32_t at = array ? static_cast<uint32_t>(scratch_.size())
+                                  : stack_.back().start + stack_.back().filled;
+        put(Value{});
         if (rt == RecordType::BinaryObjectString) {
             if (!stringRecord(n)) return false;
         } else if (isClassRecord(rt)) {
@@ -439,26 +489,22 @@ class Parser {
             return fail("record type " + std::to_string(static_cast<int>(rt)) +
                         " cannot stand as a value");
         }
-        if (!fitsDeclared(g_, binary, prim, n))
+        if (!fitsDeclared(g_, slot.binary, slot.primitive, n))
             return fail("a value of the wrong kind for its declared type");
-        scratch_[slot] = Value::node(n);
+        (array ? scratch_[at] : g_.pooled(at)) = Value::node(n);
         return true;
     }
 
     bool resolve(int32_t rootId) {
-        for (NodeIndex n = 0; n < g_.size(); ++n) {
-            if (g_.node(n).kind == NodeKind::String) continue;
-            for (Value& v : g_.mutableValues(n)) {
-                if (v.kind != ValueKind::Unresolved) continue;
-                auto id = static_cast<int32_t>(static_cast<uint32_t>(v.bits));
-                uint32_t target = ids_.find(id);
-                if (target == IdMap::kNone)
-                    return fail("reference to undefined object id " + std::to_string(id));
-                if (!fitsDeclared(g_, v.expect, v.type, target))
-                    return fail("reference to object id " + std::to_string(id) +
-                                " of the wrong kind");
-                v = Value::node(target);
-            }
+        for (uint32_t at : unresolved_) {
+            Value& v = g_.pooled(at);
+            auto id = static_cast<int32_t>(static_cast<uint32_t>(v.bits));
+            uint32_t target = ids_.find(id);
+            if (target == IdMap::kNone)
+                return fail("reference to undefined object id " + std::to_string(id));
+            if (!fitsDeclared(g_, v.expect, v.type, target))
+                return fail("reference to object id " + std::to_string(id) + " of the wrong kind");
+            v = Value::node(target);
         }
         uint32_t root = ids_.find(rootId);
         if (root == IdMap::kNone)
@@ -471,8 +517,12 @@ class Parser {
     Graph g_;
     std::vector<Frame> stack_;
     std::vector<Value> scratch_;
+    std::vector<Slot> slots_;              // member kinds of every typed class, class by class
+    std::vector<uint32_t> classSlots_;     // per class: its first entry in slots_, or kUntyped
+    std::vector<NodeIndex> classDefiner_;  // per class: the node whose record defined it
+    std::vector<uint32_t> unresolved_;     // pool positions of references to resolve at the end
+    size_t pending_ = 0;                   // members of the open objects still to be read
     IdMap ids_;
-    std::unordered_map<int32_t, uint32_t> metadata_;
     std::unordered_map<int32_t, int32_t> libraries_;
     size_t size_;
     std::string error_;

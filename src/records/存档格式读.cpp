@@ -1,6 +1,9 @@
 // Reading the player record from any stream that holds its graph (see 存档格式.h). The walk
 // follows the record's fixed shape only, so a hostile graph (cycles, deep nesting) cannot make
 // it loop or recurse.
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "nrbf/reader.h"
@@ -28,6 +31,15 @@ bool 类名是(std::string_view 名, std::string_view 要) {
     return 前 == '.' || 前 == '+';
 }
 
+// Where the members a walk reads sit in the objects of one class: looked up by name for the first
+// object of a class, by position for the rest.
+template <size_t N>
+struct 成员位置 {
+    uint32_t 类 = UINT32_MAX;
+    size_t 最后 = 0;  // the largest position, for the bounds check
+    std::array<uint32_t, N> 位{};
+};
+
 class 读图 {
   public:
     explicit 读图(const Graph& g) : g_(g) {}
@@ -46,6 +58,32 @@ class 读图 {
         if (!v) throw 不符{g_.classOf(n).name + " has no member " + std::string(名)};
         return *v;
     }
+    // The named members of object n, in the order of the names. 类 (when not empty) is the class
+    // name the object must have.
+    template <size_t N>
+    std::array<const Value*, N> 成员们(NodeIndex n, 成员位置<N>& 表,
+                                       const std::array<std::string_view, N>& 名,
+                                       std::string_view 类 = {}) const {
+        uint32_t c = g_.node(n).info;
+        auto vals = g_.values(n);
+        if (c != 表.类 || 表.最后 >= vals.size()) {
+            const auto& info = g_.classes[c];
+            if (!类.empty() && !类名是(info.name, 类))
+                throw 不符{"expected a " + std::string(类) + " object"};
+            表.最后 = 0;
+            for (size_t k = 0; k < N; ++k) {
+                const Value* v = g_.member(n, 名[k]);
+                if (!v) throw 不符{info.name + " has no member " + std::string(名[k])};
+                表.位[k] = static_cast<uint32_t>(v - vals.data());
+                表.最后 = std::max<size_t>(表.最后, 表.位[k]);
+            }
+            表.类 = c;
+        }
+        std::array<const Value*, N> 值;
+        for (size_t k = 0; k < N; ++k)
+            值[k] = &vals[表.位[k]];
+        return 值;
+    }
     int32_t 整数(const Value& v, std::string_view 何) const {
         if (!v.is(PrimitiveType::Int32)) throw 不符{std::string(何) + " is not an Int32"};
         return v.asInt32();
@@ -60,16 +98,16 @@ class 读图 {
     }
 
     闯关 读闯关(NodeIndex n) const {
-        类对象(n, "闯关");
-        const Value& t = 成员(n, "创建时间");
-        return 闯关(t.isNull() ? std::string() : 文本(t, "创建时间"),
-                    整数(成员(n, "音感测试最高成绩"), "音感测试最高成绩"),
-                    整数(成员(n, "节奏感测试最高成绩"), "节奏感测试最高成绩"));
+        if (!g_.isObject(n)) throw 不符{"expected a 闯关 object"};
+        auto [t, 音感, 节奏感] =
+            成员们<3>(n, 闯关位置_, {"创建时间", "音感测试最高成绩", "节奏感测试最高成绩"}, "闯关");
+        return 闯关(t->isNull() ? std::string() : 文本(*t, "创建时间"),
+                    整数(*音感, "音感测试最高成绩"), 整数(*节奏感, "节奏感测试最高成绩"));
     }
 
     // A dictionary's recorded history and its pairs, each pair as (key, value) values.
     template <class K, class V, class 读键, class 读值>
-    有序字典<K, V> 读字典(NodeIndex d, 读键&& 键, 读值&& 值) const {
+    有序字典<K, V> 读字典(NodeIndex d, 成员位置<2>& 对位置, 读键&& 键, 读值&& 值) const {
         int32_t 版本 = 整数(成员(d, "Version"), "Version");
         int32_t 桶数 = 整数(成员(d, "HashSize"), "HashSize");
         if (桶数 < 0) throw 不符{"negative HashSize"};
@@ -81,9 +119,8 @@ class 读图 {
         有序字典<K, V> 结果;
         结果.开始恢复(桶数, 元素.size());
         for (const Value& e : 元素) {
-            NodeIndex p = 对象(e, "a key/value pair");
-            if (!结果.添加(键(成员(p, "key")), 值(成员(p, "value"))))
-                throw 不符{"a key appears twice"};
+            auto [k, v] = 成员们<2>(对象(e, "a key/value pair"), 对位置, {"key", "value"});
+            if (!结果.添加(键(*k), 值(*v))) throw 不符{"a key appears twice"};
         }
         结果.设版本(版本);
         return 结果;
@@ -91,13 +128,15 @@ class 读图 {
 
     有序字典<int, bool> 关卡(const Value& v, std::string_view 何) const {
         return 读字典<int, bool>(
-            对象(v, 何), [&](const Value& k) { return static_cast<int>(整数(k, "a level")); },
+            对象(v, 何), 整数对位置_,
+            [&](const Value& k) { return static_cast<int>(整数(k, "a level")); },
             [&](const Value& x) { return 布尔(x, "an unlock flag"); });
     }
 
     有序字典<std::string, 闯关> 闯关们(const Value& v) const {
         return 读字典<std::string, 闯关>(
-            对象(v, "闯关字典"), [&](const Value& k) { return 文本(k, "a run's key"); },
+            对象(v, "闯关字典"), 闯关对位置_,
+            [&](const Value& k) { return 文本(k, "a run's key"); },
             [&](const Value& x) { return 读闯关(对象(x, "a run")); });
     }
 
@@ -124,6 +163,8 @@ class 读图 {
 
   private:
     const Graph& g_;
+    mutable 成员位置<3> 闯关位置_;
+    mutable 成员位置<2> 整数对位置_, 闯关对位置_;
 };
 
 template <class T, class F>

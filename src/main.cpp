@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
         std::string error;
         auto window = eng::SdlPlatform::create({}, &error);
         if (!window) {
-            std::fprintf(stderr, "tingli: cannot open a window: %s (try --headless)\n",
-                         error.c_str());
+            std::fprintf(stderr, "tingli: %s (try --headless)\n", error.c_str());
             return 1;
         }
         eng::SdlPlatform* w = window.get();

@@ -17,6 +17,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlWindowOptions& o, std:
     std::unique_ptr<SdlPlatform> p(new SdlPlatform);
     p->library_ = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!p->library_->ok()) return fail(p->library_->error());
+    // SDL falls back to drivers that show nothing when there is no display; say so instead,
+    // unless a driver was asked for by name (tests do).
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy" || driver == "evdev"))
+        return fail("no display found (SDL chose its \"" + driver + "\" video driver)");
     // Hidden until its renderer is made.
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -4,12 +4,42 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "records/字典桶数.h"
+
+// The slot hash: std::hash, except for the string keys (run stamps of about 14 bytes), which go
+// in eight bytes at a time, each word multiplied in, and end with a full 64-bit mix.
+template <class K>
+struct 键哈希 {
+    size_t operator()(const K& k) const { return std::hash<K>{}(k); }
+};
+template <>
+struct 键哈希<std::string> {
+    size_t operator()(const std::string& s) const {
+        constexpr uint64_t 乘 = 0x9E3779B97F4A7C15ull;
+        const char* p = s.data();
+        size_t n = s.size(), i = 0;
+        uint64_t h = n * 乘, w;
+        for (; i + 8 <= n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * 乘;
+            h ^= h >> 29;
+        }
+        w = 0;
+        std::memcpy(&w, p + i, n - i);
+        h = (h ^ w) * 乘;
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
+    }
+};
 
 template <class K, class V>
 class 有序字典 {
@@ -21,7 +51,7 @@ class 有序字典 {
         // One hash and one probe: the free slot the search ends on is where the key goes.
         if ((条目_.size() + 1) * 2 > 槽_.size()) 扩槽();
         size_t mask = 槽_.size() - 1;
-        size_t s = std::hash<K>{}(键)&mask;
+        size_t s = 键哈希<K>{}(键)&mask;
         for (; 槽_[s] != 空槽; s = (s + 1) & mask)
             if (条目_[槽_[s]].first == 键) return false;
         计桶();
@@ -110,7 +140,7 @@ class 有序字典 {
     size_t 查找位置(const K& 键) const {
         if (槽_.empty()) return 无;
         size_t mask = 槽_.size() - 1;
-        for (size_t s = std::hash<K>{}(键)&mask;; s = (s + 1) & mask) {
+        for (size_t s = 键哈希<K>{}(键)&mask;; s = (s + 1) & mask) {
             uint32_t p = 槽_[s];
             if (p == 空槽) return 无;
             if (条目_[p].first == 键) return p;
@@ -127,7 +157,7 @@ class 有序字典 {
     }
     void 放入(size_t 位置) {
         size_t mask = 槽_.size() - 1;
-        size_t s = std::hash<K>{}(条目_[位置].first) & mask;
+        size_t s = 键哈希<K>{}(条目_[位置].first) & mask;
         while (槽_[s] != 空槽)
             s = (s + 1) & mask;
         槽_[s] = static_cast<uint32_t>(位置);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -46,10 +47,25 @@ void 报告启动() {
     std::fflush(stdout);
 }
 
-std::vector<std::string> 读脚本(const std::string& file, bool& ok) {
+// A script is a small text file: anything else (a device, a pipe, a folder, a huge file) is
+// refused rather than read without end.
+std::vector<std::string> 读脚本(const std::string& file, std::string& 原因) {
+    constexpr std::uintmax_t kLargest = 1 << 20;
     std::vector<std::string> lines;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        原因 = "it is not a file";
+        return lines;
+    }
+    if (std::filesystem::file_size(file, ec) > kLargest) {
+        原因 = "it is larger than 1 MiB";
+        return lines;
+    }
     std::ifstream in(file);
-    ok = static_cast<bool>(in);
+    if (!in) {
+        原因 = "it cannot be opened";
+        return lines;
+    }
     for (std::string l; std::getline(in, l);) {
         if (!l.empty() && l.back() == '\r') l.pop_back();
         lines.push_back(l);
@@ -62,10 +78,11 @@ std::vector<std::string> 读脚本(const std::string& file, bool& ok) {
 int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::string& 默认资源目录) {
     std::vector<std::string> 脚本行;
     if (!选项.script.empty()) {
-        bool ok = false;
-        脚本行 = 读脚本(选项.script, ok);
-        if (!ok) {
-            std::fprintf(stderr, "tingli: cannot read the script %s\n", 选项.script.c_str());
+        std::string 原因;
+        脚本行 = 读脚本(选项.script, 原因);
+        if (!原因.empty()) {
+            std::fprintf(stderr, "tingli: cannot read the script %s: %s\n", 选项.script.c_str(),
+                         原因.c_str());
             return 2;
         }
     }
@@ -94,7 +111,8 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
         obj->setKeepAcrossLoads(true);
         脚本 = obj->addComponent<脚本执行>();
         auto 截图 = 后端.截图;
-        脚本->开始(std::move(脚本行), [&engine, 截图](const std::string& f) { return 截图 && 截图(engine, f); });
+        脚本->开始(std::move(脚本行),
+                   [&engine, 截图](const std::string& f) { return 截图 && 截图(engine, f); });
     }
 
     // Headless runs stop by themselves: after --frames, when the script is done, or after one
@@ -112,13 +130,15 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     if (混音器 && !选项.audioOut.empty()) {
         std::string err;
         if (!混音器->writeCapture(选项.audioOut, 5.0, &err)) {
-            std::fprintf(stderr, "tingli: cannot write %s: %s\n", 选项.audioOut.c_str(), err.c_str());
+            std::fprintf(stderr, "tingli: cannot write %s: %s\n", 选项.audioOut.c_str(),
+                         err.c_str());
             return 1;
         }
     }
     int 错误 = 脚本 ? 脚本->错误数() : 0;
-    std::printf("tingli: ran %ld frames (%.2f s of %s time)%s from the start scene%s\n", 帧数, engine.time(),
-                后端.无窗口 ? "virtual" : "real", 后端.无窗口 ? " headless" : " in a window",
+    std::printf("tingli: ran %ld frames (%.2f s of %s time)%s from the start scene%s\n", 帧数,
+                engine.time(), 后端.无窗口 ? "virtual" : "real",
+                后端.无窗口 ? " headless" : " in a window",
                 脚本 ? (错误 ? ", script with errors" : ", script done") : "");
     return 错误 ? 3 : 0;
 }

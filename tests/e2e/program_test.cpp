@@ -238,3 +238,42 @@ TEST_F(ProgramRun, LevelModeOpensThePitchTestKeyboard) {
 }
 
 }  // namespace
+
+// Hostile command lines and scripts: one clear line on stderr and a failing exit, never a hang.
+TEST_F(ProgramRun, BadArgumentsAndScriptsFailWithOneLine) {
+    fs::path big = scratch / "big.txt";
+    {
+        std::ofstream out(big);
+        for (int i = 0; i < 200000; ++i)
+            out << "wait 0.001\n";
+    }
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"--frame-ms", "40-10"}, 2, "--frame-ms needs"},
+        {{"--frames", "-5"}, 2, "--frames needs a count"},
+        {{"--seed", "abc"}, 2, "--seed needs a whole number"},
+        {{"--bogus"}, 2, "unknown option"},
+        {{"--script", "/dev/zero"}, 2, "is not a file"},
+        {{"--script", scratch.string()}, 2, "is not a file"},
+        {{"--script", (scratch / "missing.txt").string()}, 2, "is not a file"},
+        {{"--script", big.string()}, 2, "larger than 1 MiB"},
+        {{"--script", script({"click 没有这个按钮", "wobble", "quit"}).string()},
+         3,
+         "script line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        std::vector<std::string> argv = {TINGLI_PROGRAM, "--headless",
+                                         "--data-dir",   (scratch / "data").string(),
+                                         "--assets",     TINGLI_TEST_ASSETS};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = e2e::run(argv, kHeadlessEnv, scratch, kTimeLimit);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}

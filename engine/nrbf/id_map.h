@@ -1,5 +1,6 @@
 // Object ids of a stream mapped to graph nodes. Ids of well-formed streams are small and dense,
-// so they go into flat tables bounded by the input size; any other id goes into a hash map.
+// so they go into one flat table bounded by the input size (positive and negative ids
+// interleaved: 1, -1, 2, -2, ...); any other id goes into a hash map.
 #pragma once
 
 #include <algorithm>
@@ -13,47 +14,43 @@ class IdMap {
   public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-    // Ids up to `dense` in magnitude use the flat tables.
-    explicit IdMap(size_t dense) : dense_(dense) {}
+    // Ids up to `dense` in magnitude use the flat table.
+    explicit IdMap(size_t dense) : limit_(2 * static_cast<uint64_t>(dense) + 1) {}
 
     // False when the id is already taken.
     bool insert(int32_t id, uint32_t value) {
-        uint32_t* slot = flat(id, true);
-        if (slot) {
-            if (*slot != kNone) return false;
-            *slot = value;
-            return true;
+        uint64_t k = key(id);
+        if (k >= flat_.size()) {
+            if (k >= limit_) return far_.emplace(id, value).second;
+            grow(k);
         }
-        return far_.emplace(id, value).second;
+        if (flat_[k] != kNone) return false;
+        flat_[k] = value;
+        return true;
     }
     uint32_t find(int32_t id) const {
-        if (const uint32_t* slot = const_cast<IdMap*>(this)->flat(id, false)) return *slot;
-        if (magnitude(id) <= dense_) return kNone;
+        uint64_t k = key(id);
+        if (k < flat_.size()) return flat_[k];
+        if (k < limit_ || far_.empty()) return kNone;
         auto it = far_.find(id);
         return it == far_.end() ? kNone : it->second;
     }
 
   private:
-    static uint64_t magnitude(int32_t id) {
-        return id < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(id))
-                      : static_cast<uint64_t>(id);
+    // 1 -> 1, -1 -> 2, 2 -> 3, -2 -> 4, ... (0 -> 0 and INT32_MIN -> 2^32 fit too).
+    static uint64_t key(int32_t id) {
+        return id < 0 ? 2 * static_cast<uint64_t>(-static_cast<int64_t>(id))
+                      : 2 * static_cast<uint64_t>(id) - (id != 0);
     }
-    uint32_t* flat(int32_t id, bool grow) {
-        uint64_t m = magnitude(id);
-        if (m > dense_) return nullptr;
-        auto& table = id < 0 ? neg_ : pos_;
-        if (m >= table.size()) {
-            if (!grow) return nullptr;
-            size_t n = std::max<size_t>(64, table.size() * 2);
-            while (n <= m)
-                n *= 2;
-            table.resize(std::min<size_t>(n, dense_ + 1), kNone);
-        }
-        return &table[m];
+    void grow(uint64_t k) {
+        size_t n = std::max<size_t>(128, flat_.size() * 2);
+        while (n <= k)
+            n *= 2;
+        flat_.resize(static_cast<size_t>(std::min<uint64_t>(n, limit_)), kNone);
     }
 
-    size_t dense_;
-    std::vector<uint32_t> pos_, neg_;
+    uint64_t limit_;  // keys below this go into the flat table
+    std::vector<uint32_t> flat_;
     std::unordered_map<int32_t, uint32_t> far_;
 };
 

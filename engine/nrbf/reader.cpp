@@ -211,20 +211,24 @@ class Parser {
     }
 
     bool primitive(PrimitiveType t, Value& v) {
+        // The save file's own two kinds first, inline.
+        if (t == PrimitiveType::Int32) {
+            int32_t x;
+            if (!r_.i32(x)) return false;
+            v = Value::primitive(t, static_cast<uint32_t>(x));
+            return true;
+        }
+        if (t == PrimitiveType::Boolean) {
+            uint8_t b;
+            if (!r_.u8(b)) return false;
+            v = Value::primitive(t, b != 0);
+            return true;
+        }
+        return otherPrimitive(t, v);
+    }
+    bool otherPrimitive(PrimitiveType t, Value& v) {
         v = Value::primitive(t, 0);
         switch (t) {
-            case PrimitiveType::Int32: {
-                int32_t x;
-                if (!r_.i32(x)) return false;
-                v.bits = static_cast<uint32_t>(x);
-                return true;
-            }
-            case PrimitiveType::Boolean: {
-                uint8_t b;
-                if (!r_.u8(b)) return false;
-                v.bits = b != 0;
-                return true;
-            }
             case PrimitiveType::Char: {
                 std::string_view rest;
                 size_t avail = std::min<size_t>(4, r_.remaining());

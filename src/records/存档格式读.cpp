@@ -92,16 +92,16 @@ class 读图 {
         if (!v.is(PrimitiveType::Boolean)) throw 不符{std::string(何) + " is not a Boolean"};
         return v.asBool();
     }
-    std::string 文本(const Value& v, std::string_view 何) const {
+    std::string_view 文本(const Value& v, std::string_view 何) const {
         if (!v.isNode() || !g_.isString(v.ref)) throw 不符{std::string(何) + " is not a string"};
-        return std::string(g_.text(v.ref));
+        return g_.text(v.ref);
     }
 
     闯关 读闯关(NodeIndex n) const {
         if (!g_.isObject(n)) throw 不符{"expected a 闯关 object"};
         auto [t, 音感, 节奏感] =
             成员们<3>(n, 闯关位置_, {"创建时间", "音感测试最高成绩", "节奏感测试最高成绩"}, "闯关");
-        return 闯关(t->isNull() ? std::string() : 文本(*t, "创建时间"),
+        return 闯关(std::string(t->isNull() ? std::string_view() : 文本(*t, "创建时间")),
                     整数(*音感, "音感测试最高成绩"), 整数(*节奏感, "节奏感测试最高成绩"));
     }
 
@@ -120,7 +120,7 @@ class 读图 {
         结果.开始恢复(桶数, 元素.size());
         for (const Value& e : 元素) {
             auto [k, v] = 成员们<2>(对象(e, "a key/value pair"), 对位置, {"key", "value"});
-            if (!结果.添加(键(*k), 值(*v))) throw 不符{"a key appears twice"};
+            if (!结果.就地添加(键(*k), 值(*v))) throw 不符{"a key appears twice"};
         }
         结果.设版本(版本);
         return 结果;
@@ -147,7 +147,7 @@ class 读图 {
         p.节奏感关卡 = 关卡(成员(n, "节奏感关卡"), "节奏感关卡");
         p.闯关字典 = 闯关们(成员(n, "闯关字典"));
         const Value& 当前 = 成员(n, "当前闯关索引");
-        if (!当前.isNull()) p.当前闯关索引 = 文本(当前, "当前闯关索引");
+        if (!当前.isNull()) p.当前闯关索引 = std::string(文本(当前, "当前闯关索引"));
         return p;
     }
 

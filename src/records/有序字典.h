@@ -7,13 +7,14 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "records/字典桶数.h"
 
 // The slot hash: std::hash, except for the string keys (run stamps of about 14 bytes), which go
-// in eight bytes at a time, each word multiplied in, and end with a full 64-bit mix.
+// in eight bytes at a time (the last word overlapping), each multiplied in, then a 64-bit mix.
 template <class K>
 struct 键哈希 {
     size_t operator()(const K& k) const { return std::hash<K>{}(k); }
@@ -23,15 +24,19 @@ struct 键哈希<std::string> {
     size_t operator()(const std::string& s) const {
         constexpr uint64_t 乘 = 0x9E3779B97F4A7C15ull;
         const char* p = s.data();
-        size_t n = s.size(), i = 0;
-        uint64_t h = n * 乘, w;
-        for (; i + 8 <= n; i += 8) {
-            std::memcpy(&w, p + i, 8);
-            h = (h ^ w) * 乘;
-            h ^= h >> 29;
+        size_t n = s.size();
+        uint64_t h = n * 乘, w = 0;
+        if (n >= 8) {
+            for (size_t i = 0; i + 8 < n; i += 8) {
+                std::memcpy(&w, p + i, 8);
+                h = (h ^ w) * 乘;
+                h ^= h >> 29;
+            }
+            std::memcpy(&w, p + n - 8, 8);  // the last eight bytes, overlapping the word before
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                w |= static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i);
         }
-        w = 0;
-        std::memcpy(&w, p + i, n - i);
         h = (h ^ w) * 乘;
         h ^= h >> 33;
         h *= 0xFF51AFD7ED558CCDull;
@@ -47,15 +52,25 @@ class 有序字典 {
     using 条目 = std::pair<K, V>;
 
     // Adds a new key; false (and nothing changes) when the key is already there.
-    bool 添加(K 键, V 值) {
-        // One hash and one probe: the free slot the search ends on is where the key goes.
+    bool 添加(K 键, V 值) { return 就地添加(std::move(键), std::move(值)); }
+    // The same with the key and the value made in place from the given arguments.
+    template <class 键参数, class... 值参数>
+    bool 就地添加(键参数&& 键, 值参数&&... 值) {
+        // One hash and one probe of the key where it will stay: the free slot the search ends
+        // on is where it goes.
         if ((条目_.size() + 1) * 2 > 槽_.size()) 扩槽();
+        条目_.emplace_back(std::piecewise_construct,
+                           std::forward_as_tuple(std::forward<键参数>(键)),
+                           std::forward_as_tuple(std::forward<值参数>(值)...));
+        const K& 新键 = 条目_.back().first;
         size_t mask = 槽_.size() - 1;
-        size_t s = 键哈希<K>{}(键)&mask;
+        size_t s = 键哈希<K>{}(新键)&mask;
         for (; 槽_[s] != 空槽; s = (s + 1) & mask)
-            if (条目_[槽_[s]].first == 键) return false;
-        计桶();
-        条目_.emplace_back(std::move(键), std::move(值));
+            if (条目_[槽_[s]].first == 新键) {
+                条目_.pop_back();
+                return false;
+            }
+        计桶(条目_.size() - 1);
         槽_[s] = static_cast<uint32_t>(条目_.size() - 1);
         ++版本_;
         return true;
@@ -116,15 +131,15 @@ class 有序字典 {
   private:
     static constexpr size_t 无 = static_cast<size_t>(-1);
 
-    // The reference's bucket count before one more entry goes in.
-    void 计桶() {
+    // The reference's bucket count as one more entry joins the `已有` there are.
+    void 计桶(size_t 已有) {
         if (桶数_ == 0)
             桶数_ = 字典桶数::质数(0);
-        else if (条目_.size() == static_cast<size_t>(桶数_))
+        else if (已有 == static_cast<size_t>(桶数_))
             桶数_ = 字典桶数::扩容(桶数_);
     }
     void 插入新键(K 键, V 值) {
-        计桶();
+        计桶(条目_.size());
         条目_.emplace_back(std::move(键), std::move(值));
         索引加入(条目_.size() - 1);
     }

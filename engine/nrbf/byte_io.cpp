@@ -1,6 +1,8 @@
 // UTF-8 validation and length-prefixed strings (see byte_io.h).
 #include "nrbf/byte_io.h"
 
+#include <algorithm>
+
 namespace eng::nrbf {
 
 size_t utf8SequenceLength(std::string_view s) {
@@ -61,6 +63,10 @@ bool ByteReader::longString(std::string_view& out) {
     if (!bytes(len, out)) return false;
     if (!asciiOnly(out) && !validUtf8(out)) return fail("string is not valid UTF-8");
     return true;
+}
+
+void ByteWriter::grow(size_t n) {
+    buf_.resize(std::max(n_ + n, std::max<size_t>(256, buf_.size() * 2)));
 }
 
 }  // namespace eng::nrbf

@@ -89,30 +89,54 @@ class ByteReader {
     const char* why_ = "";
 };
 
+// Output into one buffer that grows by doubling: each write makes room once, then copies.
 class ByteWriter {
   public:
-    std::vector<uint8_t>& bytes() { return out_; }
-    void u8(uint8_t v) { out_.push_back(v); }
+    // Room for `n` more bytes, so that the next writes of that many need not grow the buffer.
+    void reserve(size_t n) {
+        if (buf_.size() - n_ < n) grow(n);
+    }
+    void u8(uint8_t v) {
+        reserve(1);
+        buf_[n_++] = v;
+    }
     template <class T>
     void scalar(T v) {
-        size_t n = out_.size();
-        out_.resize(n + sizeof(T));
-        std::memcpy(out_.data() + n, &v, sizeof(T));
+        reserve(sizeof(T));
+        std::memcpy(buf_.data() + n_, &v, sizeof(T));  // little-endian, as on every target we build
+        n_ += sizeof(T);
     }
     void i32(int32_t v) { scalar(v); }
-    void raw(std::string_view s) { out_.insert(out_.end(), s.begin(), s.end()); }
+    void raw(const void* p, size_t n) {
+        reserve(n);
+        if (n) std::memcpy(buf_.data() + n_, p, n);
+        n_ += n;
+    }
+    void raw(std::string_view s) { raw(s.data(), s.size()); }
+    // A 7-bit encoded length, then the bytes.
     void string(std::string_view s) {
+        reserve(5 + s.size());
         auto n = static_cast<uint32_t>(s.size());
         while (n >= 0x80) {
-            out_.push_back(static_cast<uint8_t>(n | 0x80));
+            buf_[n_++] = static_cast<uint8_t>(n | 0x80);
             n >>= 7;
         }
-        out_.push_back(static_cast<uint8_t>(n));
-        raw(s);
+        buf_[n_++] = static_cast<uint8_t>(n);
+        if (!s.empty()) std::memcpy(buf_.data() + n_, s.data(), s.size());
+        n_ += s.size();
+    }
+    // The bytes written; the writer is empty afterwards.
+    std::vector<uint8_t> take() {
+        buf_.resize(n_);
+        n_ = 0;
+        return std::move(buf_);
     }
 
   private:
-    std::vector<uint8_t> out_;
+    void grow(size_t n);  // out of line, to keep the writes small enough to inline
+
+    std::vector<uint8_t> buf_;  // written up to n_; beyond it, room
+    size_t n_ = 0;
 };
 
 }  // namespace eng::nrbf

@@ -2,7 +2,6 @@
 // node-to-id table doubles as the visited set, so cycles and deep graphs are safe.
 #include "nrbf/writer.h"
 
-#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -12,10 +11,16 @@ namespace eng::nrbf {
 
 namespace {
 
+const TypeRef kUntyped = TypeRef::object();  // the type of an untyped class's members
+
+// An object or array whose values are being written.
 struct Frame {
-    NodeIndex node;
-    uint32_t index = 0;
-    uint32_t pendingNulls = 0;  // arrays: nulls seen but not yet written as one run
+    const Value* values;
+    uint32_t count;
+    uint32_t index;
+    uint32_t pendingNulls;  // arrays: nulls seen but not yet written as one run
+    const TypeRef* types;   // array: its element type; object: its member types, null if untyped
+    bool array;
 };
 
 struct Meta {
@@ -25,11 +30,12 @@ struct Meta {
 
 class Emitter {
   public:
-    explicit Emitter(const Graph& g) : g_(g), ids_(g.size(), 0), libIds_(g.libraries.size(), 0) {}
+    explicit Emitter(const Graph& g)
+        : g_(g), ids_(g.size(), 0), libIds_(g.libraries.size(), 0), classReady_(g.classes.size()) {}
 
     Result<std::vector<uint8_t>> run() {
         if (g_.root >= g_.size()) return Error{"the graph has no root", 0};
-        w_.bytes().reserve(64 + g_.size() * 24);
+        w_.reserve(64 + g_.size() * 20);
         bool isNew;
         int32_t rootId = lookup(g_.root, isNew);
         w_.u8(static_cast<uint8_t>(RecordType::SerializedStreamHeader));
@@ -38,15 +44,13 @@ class Emitter {
         w_.i32(1);
         w_.i32(0);
         queue_.push_back(g_.root);
-        while (!queue_.empty() && error_.empty()) {
-            NodeIndex n = queue_.front();
-            queue_.pop_front();
-            top(n);
+        for (size_t next = 0; next < queue_.size() && error_.empty(); ++next) {
+            top(queue_[next]);
             drain();
         }
         if (!error_.empty()) return Error{error_, 0};
         w_.u8(static_cast<uint8_t>(RecordType::MessageEnd));
-        return std::move(w_.bytes());
+        return w_.take();
     }
 
   private:
@@ -153,16 +157,22 @@ class Emitter {
 
     void object(NodeIndex n, int32_t id) {
         const ClassInfo& c = g_.classOf(n);
-        if (g_.values(n).size() != c.memberNames.size() ||
+        auto vals = g_.values(n);
+        if (vals.size() != c.memberNames.size() ||
             (c.hasTypes && c.memberTypes.size() != c.memberNames.size())) {
             fail("object of class " + c.name + " does not hold one value per member");
             return;
         }
-        if (c.library >= 0) library(c.library);
-        for (const TypeRef& t : c.memberTypes)
-            ensureLibraries(t);
-        if (!error_.empty()) return;
         uint32_t cls = g_.node(n).info;
+        // The libraries a class names get their records before its first object; after that,
+        // there is nothing more to do for them.
+        if (!classReady_[cls]) {
+            if (c.library >= 0) library(c.library);
+            for (const TypeRef& t : c.memberTypes)
+                ensureLibraries(t);
+            if (!error_.empty()) return;
+            classReady_[cls] = 1;
+        }
         Meta& m = metaFor(cls);
         if (m.id != 0 && (m.cls == cls || g_.classes[m.cls] == c)) {
             w_.u8(static_cast<uint8_t>(RecordType::ClassWithId));
@@ -188,14 +198,16 @@ class Emitter {
             if (c.library >= 0) w_.i32(libIds_[c.library]);
             m = Meta{id, cls};
         }
-        stack_.push_back(Frame{n});
+        stack_.push_back(Frame{vals.data(), static_cast<uint32_t>(vals.size()), 0, 0,
+                               c.hasTypes ? c.memberTypes.data() : nullptr, false});
     }
 
     void array(NodeIndex n, int32_t id) {
         const ArrayInfo& a = g_.arrayOf(n);
         ensureLibraries(a.element);
+        auto vals = g_.values(n);
         int64_t held = 0;
-        for (const Value& v : g_.values(n))
+        for (const Value& v : vals)
             held += v.isNull() ? v.ref : 1;
         if (a.lengths.empty() || held != a.total) {
             fail("array holds " + std::to_string(held) + " values but declares " +
@@ -230,11 +242,18 @@ class Emitter {
                 typeInfo(a.element);
                 break;
         }
-        stack_.push_back(Frame{n});
+        stack_.push_back(
+            Frame{vals.data(), static_cast<uint32_t>(vals.size()), 0, 0, &a.element, true});
     }
 
     void raw(const Value& v) {
         switch (v.type) {
+            case PrimitiveType::Int32:
+                w_.scalar(static_cast<uint32_t>(v.bits));
+                break;
+            case PrimitiveType::Boolean:
+                w_.u8(static_cast<uint8_t>(v.bits));
+                break;
             case PrimitiveType::Char: {
                 // Stored as the UTF-8 bytes packed big-end first.
                 char buf[4];
@@ -260,9 +279,7 @@ class Emitter {
                     fail("a value of no primitive type");
                     return;
                 }
-                char buf[8];
-                std::memcpy(buf, &v.bits, 8);
-                w_.raw(std::string_view(buf, n));
+                w_.raw(&v.bits, n);  // the low bytes, little-endian
             }
         }
     }
@@ -282,19 +299,16 @@ class Emitter {
     }
 
     void drain() {
-        while (!stack_.empty() && error_.empty()) {
-            size_t fi = stack_.size() - 1;
-            NodeIndex n = stack_[fi].node;
-            auto vals = g_.values(n);
-            bool isArray = g_.node(n).kind == NodeKind::Array;
-            if (stack_[fi].index == vals.size()) {
-                flushNulls(stack_[fi]);
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            if (f.index == f.count) {
+                flushNulls(f);
                 stack_.pop_back();
                 continue;
             }
-            const Value& v = vals[stack_[fi].index++];
-            const TypeRef& t =
-                isArray ? g_.arrayOf(n).element : g_.classOf(n).memberType(stack_[fi].index - 1);
+            const Value& v = f.values[f.index];
+            const TypeRef& t = f.array ? *f.types : f.types ? f.types[f.index] : kUntyped;
+            ++f.index;
             if (t.binary == BinaryType::Primitive) {
                 if (!v.is(t.primitive)) {
                     fail("a value that is not the declared " +
@@ -302,16 +316,17 @@ class Emitter {
                     return;
                 }
                 raw(v);
+                if (!error_.empty()) return;
                 continue;
             }
             if (v.isNull()) {
-                if (isArray)
-                    stack_[fi].pendingNulls += v.ref;
+                if (f.array)
+                    f.pendingNulls += v.ref;
                 else
                     w_.u8(static_cast<uint8_t>(RecordType::ObjectNull));
                 continue;
             }
-            flushNulls(stack_[fi]);
+            flushNulls(f);
             if (v.kind == ValueKind::Primitive) {
                 if (t.binary != BinaryType::Object || !isValuePrimitive(v.type)) {
                     fail("a primitive value where " + std::string("an object is declared"));
@@ -320,13 +335,15 @@ class Emitter {
                 w_.u8(static_cast<uint8_t>(RecordType::MemberPrimitiveTyped));
                 w_.u8(static_cast<uint8_t>(v.type));
                 raw(v);
+                if (!error_.empty()) return;
                 continue;
             }
             if (v.kind != ValueKind::Node || !fitsDeclared(g_, t.binary, t.primitive, v.ref)) {
                 fail("a value of the wrong kind for its declared type");
                 return;
             }
-            value(v.ref);
+            value(v.ref);  // may push a frame: f is not used after this
+            if (!error_.empty()) return;
         }
     }
 
@@ -354,11 +371,12 @@ class Emitter {
     ByteWriter w_;
     std::vector<int32_t> ids_;
     std::vector<int32_t> libIds_;
-    std::deque<NodeIndex> queue_;
+    std::vector<NodeIndex> queue_;  // objects to write at the top level, in order
     std::vector<Frame> stack_;
     std::unordered_map<std::string, uint32_t> metaIndex_;
     std::vector<Meta> metas_;
     std::vector<uint32_t> metaSlot_;
+    std::vector<uint8_t> classReady_;  // per class: its libraries are written
     int32_t next_ = 1;
     NodeIndex prev_ = kNoNode;
     int32_t prevId_ = 0;

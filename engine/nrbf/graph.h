@@ -139,7 +139,12 @@ class Graph {
         auto first = static_cast<uint32_t>(values_.size());
         nodes_[n].first = first;
         nodes_[n].count = static_cast<uint32_t>(count);
-        values_.resize(values_.size() + count);
+        if (count <= 8) {  // the usual few members: appended inline
+            for (size_t i = 0; i < count; ++i)
+                values_.emplace_back();
+        } else {
+            values_.resize(values_.size() + count);
+        }
         return first;
     }
     Value& pooled(uint32_t i) { return values_[i]; }

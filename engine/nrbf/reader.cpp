@@ -48,8 +48,15 @@ class Parser {
     }
 
   private:
-    bool fail(std::string why) {
-        error_ = std::move(why);
+    // Out of line and cold, so that the checks cost the hot paths no more than a branch.
+    [[gnu::cold, gnu::noinline]] bool fail(const char* why) {
+        error_ = why;
+        return false;
+    }
+    // The message with a number in it: why, the number, then after.
+    [[gnu::cold, gnu::noinline]] bool fail(const char* why, int64_t number,
+                                           const char* after = "") {
+        error_ = why + std::to_string(number) + after;
         return false;
     }
 
@@ -89,7 +96,7 @@ class Parser {
                 return fail(stack_.empty() ? "no message end record"
                                            : "data ends inside an object");
             if (b > static_cast<uint8_t>(RecordType::ArraySingleString))
-                return fail("unknown or unsupported record type " + std::to_string(b));
+                return fail("unknown or unsupported record type ", b);
             auto rt = static_cast<RecordType>(b);
             switch (rt) {
                 case RecordType::SerializedStreamHeader:
@@ -149,7 +156,7 @@ class Parser {
         std::string_view name;
         if (!r_.i32(id) || !r_.string(name)) return false;
         if (!libraries_.emplace(id, g_.addLibrary(std::string(name))).second)
-            return fail("duplicate library id " + std::to_string(id));
+            return fail("duplicate library id ", id);
         return true;
     }
 
@@ -157,15 +164,14 @@ class Parser {
         int32_t id;
         if (!r_.i32(id)) return false;
         auto it = libraries_.find(id);
-        if (it == libraries_.end())
-            return fail("class names undefined library " + std::to_string(id));
+        if (it == libraries_.end()) return fail("class names undefined library ", id);
         lib = it->second;
         return true;
     }
 
     bool newId(int32_t id, NodeIndex n) {
         if (id == 0) return fail("object id 0");
-        if (!ids_.insert(id, n)) return fail("duplicate object id " + std::to_string(id));
+        if (!ids_.insert(id, n)) return fail("duplicate object id ", id);
         return true;
     }
 
@@ -173,7 +179,7 @@ class Parser {
         uint8_t b;
         if (!r_.u8(b)) return false;
         t = static_cast<PrimitiveType>(b);
-        if (!isValuePrimitive(t)) return fail("invalid primitive type " + std::to_string(b));
+        if (!isValuePrimitive(t)) return fail("invalid primitive type ", b);
         return true;
     }
 
@@ -205,7 +211,7 @@ class Parser {
         uint8_t b;
         if (!r_.u8(b)) return false;
         if (b > static_cast<uint8_t>(BinaryType::PrimitiveArray))
-            return fail("invalid binary type " + std::to_string(b));
+            return fail("invalid binary type ", b);
         bt = static_cast<BinaryType>(b);
         return true;
     }
@@ -282,8 +288,7 @@ class Parser {
             uint32_t definer = ids_.find(meta);
             if (definer == IdMap::kNone || !g_.isObject(definer) ||
                 classDefiner_[g_.node(definer).info] != definer)
-                return fail("class metadata id " + std::to_string(meta) +
-                            " not defined before use");
+                return fail("class metadata id ", meta, " not defined before use");
             cls = g_.node(definer).info;
         } else {
             ClassInfo c;
@@ -343,7 +348,7 @@ class Parser {
             int32_t rank;
             if (!r_.u8(shape) || !r_.i32(rank)) return false;
             if (shape > static_cast<uint8_t>(ArrayShape::RectangularOffset))
-                return fail("invalid array shape " + std::to_string(shape));
+                return fail("invalid array shape ", shape);
             a.shape = static_cast<ArrayShape>(shape);
             if (rank < 1 || rank > kMaxRank) return fail("array rank out of range");
             bool offsets = a.shape == ArrayShape::SingleOffset ||
@@ -364,7 +369,7 @@ class Parser {
                     if (!r_.i32(lb)) return false;
                     a.lowerBounds.push_back(lb);
                 }
-            BinaryType bt;
+            BinaryType bt = BinaryType::Object;
             if (!binaryType(bt) || !typeRef(bt, a.element)) return false;
         } else {
             int32_t len;
@@ -417,7 +422,7 @@ class Parser {
         if (isClassRecord(rt)) return classRecord(rt, false, n);
         if (isArrayRecord(rt)) return arrayRecord(rt, n);
         if (rt == RecordType::BinaryObjectString) return stringRecord(n);
-        return fail("record type " + std::to_string(static_cast<int>(rt)) + " outside an object");
+        return fail("record type ", static_cast<int>(rt), " outside an object");
     }
 
     // A record that gives the next value of the top frame.
@@ -490,8 +495,7 @@ class Parser {
         } else if (isArrayRecord(rt)) {
             if (!arrayRecord(rt, n)) return false;
         } else {
-            return fail("record type " + std::to_string(static_cast<int>(rt)) +
-                        " cannot stand as a value");
+            return fail("record type ", static_cast<int>(rt), " cannot stand as a value");
         }
         if (!fitsDeclared(g_, slot.binary, slot.primitive, n))
             return fail("a value of the wrong kind for its declared type");
@@ -504,15 +508,13 @@ class Parser {
             Value& v = g_.pooled(at);
             auto id = static_cast<int32_t>(static_cast<uint32_t>(v.bits));
             uint32_t target = ids_.find(id);
-            if (target == IdMap::kNone)
-                return fail("reference to undefined object id " + std::to_string(id));
+            if (target == IdMap::kNone) return fail("reference to undefined object id ", id);
             if (!fitsDeclared(g_, v.expect, v.type, target))
-                return fail("reference to object id " + std::to_string(id) + " of the wrong kind");
+                return fail("reference to object id ", id, " of the wrong kind");
             v = Value::node(target);
         }
         uint32_t root = ids_.find(rootId);
-        if (root == IdMap::kNone)
-            return fail("root object " + std::to_string(rootId) + " is not in the stream");
+        if (root == IdMap::kNone) return fail("root object ", rootId, " is not in the stream");
         g_.root = root;
         return true;
     }

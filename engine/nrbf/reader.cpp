@@ -284,12 +284,19 @@ class Parser {
         if (rt == RecordType::ClassWithId) {
             int32_t meta;
             if (!r_.i32(meta)) return false;
-            // Metadata ids are the ids of the objects whose records defined a class.
-            uint32_t definer = ids_.find(meta);
-            if (definer == IdMap::kNone || !g_.isObject(definer) ||
-                classDefiner_[g_.node(definer).info] != definer)
-                return fail("class metadata id ", meta, " not defined before use");
-            cls = g_.node(definer).info;
+            // Metadata ids are the ids of the objects whose records defined a class; runs of
+            // objects of one class repeat the last one.
+            if (meta == lastMeta_ && meta != 0) {
+                cls = lastMetaClass_;
+            } else {
+                uint32_t definer = ids_.find(meta);
+                if (definer == IdMap::kNone || !g_.isObject(definer) ||
+                    classDefiner_[g_.node(definer).info] != definer)
+                    return fail("class metadata id ", meta, " not defined before use");
+                cls = g_.node(definer).info;
+                lastMeta_ = meta;
+                lastMetaClass_ = cls;
+            }
         } else {
             ClassInfo c;
             std::string_view name;
@@ -527,6 +534,8 @@ class Parser {
     std::vector<uint32_t> classSlots_;     // per class: its first entry in slots_, or kUntyped
     std::vector<NodeIndex> classDefiner_;  // per class: the node whose record defined it
     std::vector<uint32_t> unresolved_;     // pool positions of references to resolve at the end
+    int32_t lastMeta_ = 0;                 // the metadata id of the last ClassWithId (0: none yet)
+    uint32_t lastMetaClass_ = 0;           // and its class
     size_t pending_ = 0;                   // members of the open objects still to be read
     IdMap ids_;
     std::unordered_map<int32_t, int32_t> libraries_;

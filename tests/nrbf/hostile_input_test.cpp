@@ -2,6 +2,8 @@
 // (deep nesting, cycles, truncation anywhere, corrupted bytes) crashes or loops.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "nrbf/reader.h"
 #include "nrbf/writer.h"
 #include "sample_graph.h"
@@ -25,6 +27,20 @@ struct Case {
     std::vector<uint8_t> bytes;
     const char* error;  // a fragment of the expected message
 };
+
+// A class of `members` object members whose first value is another of the same class, nested
+// `depth` times: each level owes more members than the rest of the stream could ever hold.
+B wideNesting(int members, int depth) {
+    B b;
+    b.header().u8(4).i32(1).str("W").i32(members);
+    for (int i = 0; i < members; ++i)
+        b.str("m" + std::to_string(i));
+    for (int i = 0; i < members; ++i)
+        b.u8(2);
+    for (int i = 2; i <= depth; ++i)
+        b.u8(1).i32(-i).i32(1);
+    return b;
+}
 
 std::vector<Case> cases() {
     return {
@@ -92,6 +108,8 @@ std::vector<Case> cases() {
          "duplicate library id 2"},
         {"message end inside an object", classWith(2).end().bytes, "message end inside"},
         {"data ends inside an object", classWith(1).bytes, "ends inside an object"},
+        {"nested objects owing more members than the data holds", wideNesting(20000, 1000).bytes,
+         "ends inside an object"},
         {"reference outside any object", B().header().ref(1).end().bytes, "outside an object"},
         {"typed primitive outside any object", B().header().u8(8).u8(8).i32(1).end().bytes,
          "outside an object"},

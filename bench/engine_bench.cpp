@@ -1,5 +1,6 @@
 // Engine overhead: an idle frame of a large scene, cloning a large template, resuming a routine.
-//   build/bin/bench_engine_bench   (Release build: ./run --build-only, then cmake --build build --target bench_engine_bench)
+//   build/bin/bench_engine_bench   (Release build: ./run --build-only, then cmake --build build
+//   --target bench_engine_bench)
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -49,7 +50,8 @@ void BM_IdleFrame(benchmark::State& state) {
     auto e = makeEngine();
     buildScene(e->world());
     e->runFrames(3);  // starts done
-    for (auto _ : state) e->frame();
+    for (auto _ : state)
+        e->frame();
 }
 BENCHMARK(BM_IdleFrame);
 
@@ -81,7 +83,8 @@ BENCHMARK(BM_CloneTemplate300);
 struct Host : eng::Component {};
 
 eng::Routine spin() {
-    for (;;) co_await eng::nextFrame();
+    for (;;)
+        co_await eng::nextFrame();
 }
 
 void BM_ResumeRoutine(benchmark::State& state) {
@@ -90,7 +93,8 @@ void BM_ResumeRoutine(benchmark::State& state) {
     e->frame();
     host->startRoutine(spin());
     uint64_t frame = e->frameCount();
-    for (auto _ : state) e->routines().tick(0, ++frame);
+    for (auto _ : state)
+        e->routines().tick(0, ++frame);
 }
 BENCHMARK(BM_ResumeRoutine);
 

@@ -84,7 +84,8 @@ bool Engine::loadSceneNow(const std::string& name) {
     auto roots = assets_.scene(name);
     if (!roots) {
         bool exists = assets_.resolve("scenes/" + name, {".json"}).has_value();
-        log_.error(exists ? "the scene \"" + name + "\" could not be read" : "no scene named \"" + name + "\"");
+        log_.error(exists ? "the scene \"" + name + "\" could not be read"
+                          : "no scene named \"" + name + "\"");
         return false;
     }
     for (auto& r : *roots)

@@ -14,47 +14,38 @@ namespace eng {
 std::vector<DrawItem> buildDrawList(World& world) {
     layoutWorld(world);
     std::vector<DrawItem> out;
-    std::vector<GameObject*> stack;
-    for (GameObject* root : canvasRoots(world)) {
-        stack.push_back(root);
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            if (!o->activeSelf() || o->isDestroying()) continue;
-            const Placement& p = o->placement;
-            Color tint = Color::white();
-            Graphic* tinted = nullptr;
-            if (auto* s = o->getComponent<Selectable>(); s && s->enabled()) {
-                tint = s->tint();
-                tinted = s->targetGraphic();
-            }
-            for (auto& c : o->components()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
-                if (!g || !g->enabled()) continue;
-                DrawItem d;
-                d.toCanvas = p.toCanvas;
-                d.rect = p.own;
-                d.clip = p.clip;
-                d.color = g == tinted ? g->color * tint : g->color;
-                const Affine& m = p.toCanvas;
-                d.scale = {std::hypot(m.a, m.b), std::hypot(m.c, m.d)};
-                d.rotation = std::atan2(m.b, m.a) * 180.0f / 3.14159265f;
-                if (auto* img = dynamic_cast<Image*>(g)) {
-                    d.kind = DrawItem::Kind::Image;
-                    d.sprite = img->sprite;
-                    d.preserveAspect = img->preserveAspect;
-                } else if (auto* t = dynamic_cast<Text*>(g)) {
-                    d.kind = DrawItem::Kind::Text;
-                    d.text = t;
-                } else {
-                    continue;
-                }
-                out.push_back(std::move(d));
-            }
-            for (size_t i = o->childCount(); i-- > 0;)
-                stack.push_back(o->child(i));
+    forEachShown(world, [&](GameObject& o) {
+        const Placement& p = o.placement;
+        Color tint = Color::white();
+        Graphic* tinted = nullptr;
+        if (auto* s = o.getComponent<Selectable>(); s && s->enabled()) {
+            tint = s->tint();
+            tinted = s->targetGraphic();
         }
-    }
+        for (auto& c : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || !g->enabled()) continue;
+            DrawItem d;
+            d.toCanvas = p.toCanvas;
+            d.rect = p.own;
+            d.clip = p.clip;
+            d.color = g == tinted ? g->color * tint : g->color;
+            const Affine& m = p.toCanvas;
+            d.scale = {std::hypot(m.a, m.b), std::hypot(m.c, m.d)};
+            d.rotation = std::atan2(m.b, m.a) * 180.0f / 3.14159265f;
+            if (auto* img = dynamic_cast<Image*>(g)) {
+                d.kind = DrawItem::Kind::Image;
+                d.sprite = img->sprite;
+                d.preserveAspect = img->preserveAspect;
+            } else if (auto* t = dynamic_cast<Text*>(g)) {
+                d.kind = DrawItem::Kind::Text;
+                d.text = t;
+            } else {
+                continue;
+            }
+            out.push_back(std::move(d));
+        }
+    });
     return out;
 }
 

@@ -51,25 +51,16 @@ bool hits(const GameObject& o, Vec2 pos) {
 
 GameObject* EventSystem::raycast(World& world, Vec2 pos) {
     GameObject* top = nullptr;
-    std::vector<GameObject*> stack;
-    // Tree order is drawing order, so the last hit is the topmost.
-    for (GameObject* root : canvasRoots(world)) {
-        stack.push_back(root);
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            if (!o->activeSelf() || o->isDestroying()) continue;
-            for (auto& c : o->components()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
-                if (g && g->enabled() && g->raycastTarget && hits(*o, pos)) {
-                    top = o;
-                    break;
-                }
+    // Drawing order, so the last hit is the topmost.
+    forEachShown(world, [&](GameObject& o) {
+        for (auto& c : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g && g->enabled() && g->raycastTarget && hits(o, pos)) {
+                top = &o;
+                break;
             }
-            for (size_t i = o->childCount(); i-- > 0;)
-                stack.push_back(o->child(i));
         }
-    }
+    });
     return top;
 }
 

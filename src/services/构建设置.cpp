@@ -23,11 +23,12 @@ const 构建设置& 构建设置::当前() {
     构建设置 s;
     auto& e = eng::Engine::current();
     std::filesystem::path file;
-    if (const char* f = std::getenv("TINGLI_SETTINGS"); f && *f)
-        file = f;
+    const char* named = std::getenv("TINGLI_SETTINGS");
+    if (named && !*named) named = nullptr;
+    if (named)
+        file = named;
     else if (!e.dataFolder().path().empty())
         file = e.dataFolder().path() / "settings.json";
-    bool named = std::getenv("TINGLI_SETTINGS") && *std::getenv("TINGLI_SETTINGS");
     if (named && !std::filesystem::exists(file))
         e.log().warning("settings file " + file.string() + " (TINGLI_SETTINGS) does not exist");
     if (!file.empty() && std::filesystem::exists(file)) {

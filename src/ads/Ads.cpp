@@ -12,7 +12,6 @@
 #include "scene/game_object.h"
 #include "scene/registry.h"
 #include "services/构建设置.h"
-#include "ui/UI.h"
 
 namespace {
 
@@ -21,11 +20,16 @@ Ads::SdkFactory& sdkFactory() {
     return factory;
 }
 
+Ads::视频父级& videoParent() {
+    static Ads::视频父级 parent;
+    return parent;
+}
+
 std::unique_ptr<adsdk::AdSdk> simulatedSdk(eng::GameObject& home) {
     auto settings = adsdk::SimSettings::fromEnvironment(eng::Engine::current().log());
-    // The video covers every panel: it goes last under the canvas, above all four layers.
+    // Asked when a video opens, so a parent handed over after this SDK started still counts.
     auto overlayParent = []() -> eng::GameObject* {
-        return UI::已创建() ? UI::单例().画布对象() : nullptr;
+        return videoParent() ? videoParent()() : nullptr;
     };
     return std::make_unique<adsdk::SimulatedAdSdk>(home, settings, overlayParent);
 }
@@ -47,6 +51,10 @@ void 注册广告组件(eng::ComponentRegistry& registry) {
 
 void Ads::设置SDK工厂(SdkFactory factory) {
     sdkFactory() = std::move(factory);
+}
+
+void Ads::设置视频父级(视频父级 parent) {
+    videoParent() = std::move(parent);
 }
 
 void Ads::awake() {

@@ -70,6 +70,10 @@ class Ads : public eng::Component {
 
     // Which SDK the next Ads component starts (tests); empty restores the simulated one.
     static void 设置SDK工厂(SdkFactory factory);
+    // Where the simulated video goes: the object under which it covers every screen (the app's
+    // canvas, handed over at start-up). Asked when a video opens; null shows none.
+    using 视频父级 = std::function<eng::GameObject*()>;
+    static void 设置视频父级(视频父级 parent);
 
     // A scene holds a fresh component; its SDK starts when the copy wakes.
     std::unique_ptr<eng::Component> clone() const override { return std::make_unique<Ads>(); }

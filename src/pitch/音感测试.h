@@ -3,7 +3,7 @@
 // the picks are judged and marked, and the two result buttons replay, revive by rewarded video,
 // climb the challenge run or leave.
 //   音感测试_设置.cpp  set-up, note choice, key looks and tones, picking
-//   音感测试_播放.cpp  the listening stage (countdown and notes)
+//   音感测试_播放.cpp  the listening stage (countdown and notes) on a half-second beat clock
 //   音感测试_判定.cpp  judging, marks, the two buttons and what follows
 #pragma once
 
@@ -11,52 +11,63 @@
 #include <vector>
 
 #include "loop/routine.h"
+#include "services/音色表.h"
+#include "ui/按键组.h"
+#include "ui/测试阶段.h"
+#include "ui/结果按钮.h"
 #include "ui/面板.h"
 
 class 音感测试 : public 面板 {
+    按键组 键盘_;  // keys "1" to "25"; declared first, as 钢琴可弹 is its switch
+
   public:
-    int 游戏类型 = 0;  // 0: challenge run; anything else: free play
+    音感测试();
+
+    int 游戏类型 = 0;  // 0: challenge run; anything else: free play (read as 模式())
     int 当前关卡 = 1;
     int 重播次数 = 2;
     int 当前关卡音色组 = 0;
     std::vector<int> 当前关卡音色;
-    bool 钢琴可弹 = false;
-    std::vector<int> 玩家点击琴键;
+    bool& 钢琴可弹 = 键盘_.可点;  // key clicks are taken only while true
+    std::vector<int> 玩家点击琴键;  // the keyboard's picks, in the order picked
     int 错误数量 = 0;
-    int 测试状态 = 0;  // 0 listening and answering, 1 failed, 2 passed
+    int 测试状态 = 0;  // 0 listening and answering, 1 failed, 2 passed (read as 阶段())
     std::vector<std::vector<int>> 音色列表;
 
     // Sets level `关卡` up; a non-zero `复用` replays the previous notes (after a revive).
     void 初始化(int 关卡, int 类型, int 复用);
     void 点击(const std::string& 名称) override;
+    void awake() override;
+
+    游戏模式 模式() const { return 模式之于(游戏类型); }
+    测试阶段 阶段() const { return 阶段之于(测试状态); }
 
     // The three note groups: white keys C, E, G, B; white keys D, F, A; the black keys.
     static std::vector<std::vector<int>> 音色分组();
+    static std::string 音色路径(int k);
 
   private:
     void 确定当前关卡播放音色(int 关卡);
     void 播放(int k);
     void 选中(int k);
     void 放弃选中(int k);
-    void 设键图(int k, const std::string& 前缀);
-    eng::GameObject* 琴键(int k);
+    void 设阶段(测试阶段 阶段);
+    void 同步选择();
 
     void 一阶段();
-    eng::Routine 播放测试音(int v);
+    eng::Routine 播放测试音();
     void 设可交互(bool 可以);
 
     void 测试结束();
     void 正确按键(int k);
     void 错误按键(int k);
-    void 加标记(int k, const std::string& 模板);
     void 按钮1事件();
     void 按钮2事件();
-    void 通过后();
-    void 重播();
     void 广告复活();
     void 前进();
     void 交给节奏感测试();
     void 设文本(const std::string& 名称, const std::string& 文本);
 
-    int 设置代_ = 0;  // counts set-ups, so marks from an earlier judging are dropped
+    结果按钮 按钮_;
+    音色表 音色_;
 };

@@ -1,46 +1,57 @@
-// Pitch test: the listening stage. A three-step countdown flashes and sounds key 15, then the
-// level's notes sound half a second apart; only then are the keyboard and buttons enabled.
+// Pitch test: the listening stage, on a beat clock of half seconds. A three-step countdown
+// flashes and sounds key 15 on beats 0, 2 and 4; the level's notes sound from beat 6, one a beat;
+// only then are the keyboard and buttons enabled.
 #include <algorithm>
 
 #include "pitch/音感测试.h"
+#include "records/规则.h"
 #include "services/方法.h"
-#include "ui/selectable.h"
+#include "services/节拍钟.h"
 #include "ui/text.h"
 
+namespace {
+constexpr double k拍长 = 0.5;  // seconds from one beat to the next
+constexpr int k倒数 = 3;       // countdown steps, shown as 3, 2, 1, then 0 while the notes play
+}  // namespace
+
 void 音感测试::设可交互(bool 可以) {
-    if (auto* b = 获取UI<eng::Button>("再听一遍")) b->interactable = 可以;
-    if (auto* b = 获取UI<eng::Button>("提交")) b->interactable = 可以;
+    按钮_.设可交互(可以);
 }
 
 void 音感测试::一阶段() {
     设可交互(false);
-    设文本("按钮1文本", "再听一遍（剩余" + std::to_string(重播次数) + "遍）");
+    按钮_.显示(阶段(), 模式(), 重播次数);
     钢琴可弹 = false;
-    for (int n = 0; n <= 3; ++n)
+    for (int n = 0; n <= k倒数; ++n)
         if (auto* t = 获取UI<eng::Text>("倒计时" + std::to_string(n)))
             t->color = 方法::单例().颜色转换("FFF77A");
-    startRoutine(播放测试音(3));
+    startRoutine(播放测试音());
 }
 
-eng::Routine 音感测试::播放测试音(int v) {
+eng::Routine 音感测试::播放测试音() {
+    const 节拍钟 钟 = 节拍钟::从现在(k拍长);
     eng::GameObject* 组 = UI对象.at("倒计时").对象;
-    组->setActive(true);
-    if (auto* t = 获取UI<eng::Text>("倒计时" + std::to_string(v)))
-        t->color = 方法::单例().颜色转换("FFA2E3");
-    if (v >= 1) {
-        选中(15);
-        播放(15);
-        co_await eng::waitSeconds(0.5);
-        if (std::find(玩家点击琴键.begin(), 玩家点击琴键.end(), 15) == 玩家点击琴键.end())
-            放弃选中(15);
+    auto 点亮数字 = [this](int v) {
+        if (auto* t = 获取UI<eng::Text>("倒计时" + std::to_string(v)))
+            t->color = 方法::单例().颜色转换("FFA2E3");
+    };
+    const std::string 参考键 = std::to_string(规则::参考琴键);
+    int 拍 = 0;
+    for (int v = k倒数; v >= 1; --v) {
+        组->setActive(true);
+        点亮数字(v);
+        选中(规则::参考琴键);
+        播放(规则::参考琴键);
+        co_await 钟.等到(++拍);
+        if (!键盘_.选了(参考键)) 放弃选中(规则::参考琴键);
         组->setActive(false);
-        co_await eng::waitSeconds(0.5);
-        startRoutine(播放测试音(v - 1));
-        co_return;
+        co_await 钟.等到(++拍);
     }
+    组->setActive(true);
+    点亮数字(0);
     for (int k : std::vector<int>(当前关卡音色)) {
         播放(k);
-        co_await eng::waitSeconds(0.5);
+        co_await 钟.等到(++拍);
     }
     组->setActive(false);
     设可交互(true);

@@ -1,7 +1,7 @@
 // The app's scene components by name (see 注册组件.h).
 #include "program/注册组件.h"
 
-#include "frame/初始化.h"
+#include "program/初始化.h"
 #include "scene/registry.h"
 
 #include "ads/注册.h"

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+#include "records/规则.h"
+
 // The run's stamp: year, then month, day, hour and minute zero-padded to two digits, as
 // "YYYYMMDD-HH:MM" (the year is never padded).
 std::string 创建时间文本(const std::tm& 本地时间);
@@ -21,8 +23,8 @@ class 闯关 {
     闯关(std::string 时间, int 音感, int 节奏感)
         : 创建时间(std::move(时间)), 音感测试最高成绩(音感), 节奏感测试最高成绩(节奏感) {}
 
-    int 音感分数() const { return 6 * 音感测试最高成绩; }
-    int 节奏感分数() const { return 4 * 节奏感测试最高成绩; }
+    int 音感分数() const { return 规则::音感每关分数 * 音感测试最高成绩; }
+    int 节奏感分数() const { return 规则::节奏感每关分数 * 节奏感测试最高成绩; }
     int 总分() const { return 音感分数() + 节奏感分数(); }
 
     bool operator==(const 闯关&) const = default;

@@ -85,6 +85,18 @@ void 音效::播放音效(const std::string& 名称, bool 循环, eng::Callback<
                   }));
 }
 
+eng::AudioSource* 音效::播放音效(std::shared_ptr<const eng::AudioClip> clip, bool 循环) {
+    if (!clip) return nullptr;
+    if (!播放器2) 播放器2 = 场景().create("音效播放器");
+    eng::AudioSource* s = 播放器2->addComponent<eng::AudioSource>();
+    s->clip = std::move(clip);
+    s->setVolume(音效音量);
+    s->setLoop(循环);
+    s->play();
+    音效列表.push_back(eng::Ref<eng::AudioSource>(s));
+    return s;
+}
+
 void 音效::停止音效(eng::AudioSource* au) {
     for (size_t i = 音效列表.size(); i-- > 0;) {
         if (音效列表[i].get() == au && au) {

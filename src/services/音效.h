@@ -3,6 +3,7 @@
 // frame callback.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class 音效 : public 普通单例<音效> {
     void 暂停背景音乐();
     void 停止背景音乐();
     void 播放音效(const std::string& 名称, bool 循环, eng::Callback<eng::AudioSource*> 事件 = {});
+    // Plays a clip already loaded on a source of its own, within this call: in a routine at its
+    // due time, otherwise at once. Returns the source (null without a clip).
+    eng::AudioSource* 播放音效(std::shared_ptr<const eng::AudioClip> clip, bool 循环);
     void 停止音效(eng::AudioSource* au);
 
   private:

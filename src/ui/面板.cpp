@@ -4,9 +4,14 @@
 #include "ui/selectable.h"
 
 #include "records/资源.h"
+#include "ui/UI.h"
 
 ::玩家* 面板::玩家() const {
     return 资源::单例().玩家.get();
+}
+
+void 面板::隐藏自己() {
+    if (g) UI::单例().隐藏面板(g->name());
 }
 
 void 面板::awake() {

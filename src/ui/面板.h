@@ -36,6 +36,9 @@ class 面板 : public eng::Component {
         (void)选中;
     }
 
+    // Closes this screen: hides it under its own name, which destroys it.
+    void 隐藏自己();
+
     // The creation step: runs when the panel manager attaches the panel.
     void awake() override;
 

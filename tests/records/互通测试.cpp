@@ -12,7 +12,7 @@
 #include <variant>
 
 #include "records/存档格式.h"
-#include "services/对象复制.h"
+#include "records/对象复制.h"
 #include "参考序列化器.h"
 #include "记录文本.h"
 

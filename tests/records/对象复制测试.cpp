@@ -2,7 +2,7 @@
 // and 反序列化 stops at the stream's end, so the zeros 序列化 pads with are never read.
 #include <gtest/gtest.h>
 
-#include "services/对象复制.h"
+#include "records/对象复制.h"
 #include "记录文本.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The memory buffer's capacity rule behind 序列化 (see 对象复制.h).
-#include "services/对象复制.h"
+#include "records/对象复制.h"
 
 std::vector<uint8_t> 补足容量(std::vector<uint8_t> 流) {
     if (流.empty()) return 流;

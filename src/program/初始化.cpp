@@ -1,0 +1,26 @@
+// Start-up order (see 初始化.h): audio players, then the player record, then panels. The
+// challenge-run order and the video's place are handed to the screens and the ads here.
+#include "program/初始化.h"
+
+#include "ads/Ads.h"
+#include "home/首页.h"
+#include "program/闯关次序.h"
+#include "records/资源.h"
+#include "services/音效.h"
+#include "ui/UI.h"
+
+void 初始化::awake() {
+    static 闯关次序 次序;
+    闯关流程::使用(&次序);
+    // A video covers every screen: it goes last under the canvas, above all four layers.
+    Ads::设置视频父级([]() -> eng::GameObject* {
+        return UI::已创建() ? UI::单例().画布对象() : nullptr;
+    });
+    音效::单例().初始化();
+    资源::单例().初始化();
+}
+
+void 初始化::start() {
+    UI::单例().显示面板<首页>("UI/首页/首页", UI层级::底层,
+                              eng::Callback<首页*>([](首页* p) { p->初始化(); }, "首页::初始化"));
+}

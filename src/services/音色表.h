@@ -1,0 +1,22 @@
+// The clips one screen plays, loaded when the screen is set up so that no sound waits for a
+// load: a sound asked for by a sequence starts at its due time, one asked for by a click at once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "audio/clip.h"
+
+class 音色表 {
+  public:
+    // Loads each path not yet held; a path without a clip is logged once and plays nothing.
+    void 载入(const std::vector<std::string>& 路径);
+    // Plays the clip once at the sound-effect volume; false when it was not loaded.
+    bool 播放(const std::string& 路径) const;
+    bool 有(const std::string& 路径) const;
+
+  private:
+    std::unordered_map<std::string, std::shared_ptr<const eng::AudioClip>> 表_;
+};

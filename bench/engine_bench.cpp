@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "assets/template_reader.h"
-#include "loop/engine.h"
-#include "ui/image.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
+#include "engine/assets/template_reader.h"
+#include "engine/loop/engine.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "audio/mixer.h"
+#include "engine/audio/mixer.h"
 
 namespace {
 

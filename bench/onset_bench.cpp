@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <numbers>
 
-#include "audio/mixer.h"
-#include "loop/engine.h"
-#include "loop/routine.h"
-#include "scene/audio_source.h"
+#include "engine/audio/mixer.h"
+#include "engine/loop/engine.h"
+#include "engine/loop/routine.h"
+#include "engine/scene/audio_source.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/atomic_file.h"
 #include "records/存档格式.h"
-#include "storage/atomic_file.h"
 
 namespace {
 

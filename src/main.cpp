@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <random>
 
-#include "audio/mixer.h"
-#include "backend/headless/headless_platform.h"
-#include "backend/sdl/audio_device.h"
-#include "backend/sdl/headless_renderer.h"
-#include "backend/sdl/sdl_platform.h"
-#include "loop/engine.h"
+#include "engine/audio/mixer.h"
+#include "engine/backend/headless/headless_platform.h"
+#include "engine/backend/sdl/audio_device.h"
+#include "engine/backend/sdl/headless_renderer.h"
+#include "engine/backend/sdl/sdl_platform.h"
+#include "engine/loop/engine.h"
 #include "program/程序.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,13 +1,13 @@
 // Asset loading and caching (see asset_store.h).
-#include "assets/asset_store.h"
+#include "engine/assets/asset_store.h"
 
 #include <nlohmann/json.hpp>
 
-#include "assets/template_reader.h"
-#include "audio/wav.h"
-#include "core/log.h"
-#include "scene/world.h"
-#include "storage/atomic_file.h"
+#include "engine/assets/template_reader.h"
+#include "engine/audio/wav.h"
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "engine/storage/atomic_file.h"
 
 namespace eng {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "assets/asset_types.h"
-#include "audio/clip.h"
-#include "loop/routine.h"
-#include "scene/game_object.h"
-#include "scene/registry.h"
+#include "engine/assets/asset_types.h"
+#include "engine/audio/clip.h"
+#include "engine/loop/routine.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/registry.h"
 
 namespace eng {
 

@@ -1,5 +1,5 @@
 // Template and scene node trees (see template_reader.h and docs/templates.md).
-#include "assets/template_reader.h"
+#include "engine/assets/template_reader.h"
 
 #include <nlohmann/json.hpp>
 

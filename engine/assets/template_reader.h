@@ -8,8 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "scene/game_object.h"
-#include "scene/registry.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/registry.h"
 
 namespace eng {
 

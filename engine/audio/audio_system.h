@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "audio/clip.h"
+#include "engine/audio/clip.h"
 
 namespace eng {
 

@@ -1,5 +1,5 @@
 // Engine time to device samples (see clock_map.h).
-#include "audio/clock_map.h"
+#include "engine/audio/clock_map.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // The mixer's main-thread side: voices, time stamps and the hand-over (see mixer.h).
-#include "audio/mixer.h"
+#include "engine/audio/mixer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "audio/resample.h"
-#include "audio/wav.h"
+#include "engine/audio/resample.h"
+#include "engine/audio/wav.h"
 
 namespace eng {
 

@@ -24,10 +24,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "audio/audio_system.h"
-#include "audio/clock_map.h"
-#include "audio/message_stack.h"
-#include "audio/mixer_voice.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/clock_map.h"
+#include "engine/audio/message_stack.h"
+#include "engine/audio/mixer_voice.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audio/mixer.h"
+#include "engine/audio/mixer.h"
 
 namespace eng {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "audio/voice_clock.h"
+#include "engine/audio/voice_clock.h"
 
 namespace eng {
 using VoiceId = uint64_t;

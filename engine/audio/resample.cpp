@@ -1,7 +1,7 @@
 // Windowed-sinc sample-rate conversion (see resample.h). The kernel is tabulated at 256 phases
 // per source frame and interpolated linearly between them, so converting a clip costs a few
 // multiply-adds per tap instead of three trigonometric calls.
-#include "audio/resample.h"
+#include "engine/audio/resample.h"
 
 #include <algorithm>
 #include <cmath>

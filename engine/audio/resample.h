@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "audio/clip.h"
+#include "engine/audio/clip.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 // WAV reading and writing (see wav.h). The reader checks every length against the bytes it has
 // before touching them; a data chunk that claims more than the file holds is cut to what is
 // there (streaming writers leave such sizes), everything else inconsistent is refused.
-#include "audio/wav.h"
+#include "engine/audio/wav.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "audio/resample.h"
+#include "engine/audio/resample.h"
 
 namespace eng {
 

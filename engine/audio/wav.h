@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/clip.h"
+#include "engine/audio/clip.h"
 
 namespace eng {
 

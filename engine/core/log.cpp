@@ -1,5 +1,5 @@
 // The engine's log (see log.h).
-#include "core/log.h"
+#include "engine/core/log.h"
 
 #include <cstdio>
 

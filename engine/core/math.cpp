@@ -1,5 +1,5 @@
 // Colour parsing and affine helpers (see math.h).
-#include "core/math.h"
+#include "engine/core/math.h"
 
 #include <numbers>
 

@@ -1,5 +1,5 @@
 // Range draws with exact bounds (see random.h).
-#include "core/random.h"
+#include "engine/core/random.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
 // The frame loop and engine wiring (see engine.h).
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 
-#include "backend/headless/headless_platform.h"
-#include "ui/register_ui.h"
+#include "engine/backend/headless/headless_platform.h"
+#include "engine/ui/register_ui.h"
 
 namespace eng {
 

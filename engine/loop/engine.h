@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "assets/asset_store.h"
-#include "audio/audio_system.h"
-#include "core/log.h"
-#include "core/random.h"
-#include "loop/clock.h"
-#include "loop/scheduler.h"
-#include "platform/keyboard.h"
-#include "platform/platform.h"
-#include "prefs/prefs.h"
-#include "scene/registry.h"
-#include "scene/world.h"
-#include "storage/data_folder.h"
-#include "ui/event_system.h"
+#include "engine/assets/asset_store.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/loop/clock.h"
+#include "engine/loop/scheduler.h"
+#include "engine/platform/keyboard.h"
+#include "engine/platform/platform.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+#include "engine/storage/data_folder.h"
+#include "engine/ui/event_system.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
 // Routine scheduling with due times (see scheduler.h and routine.h).
-#include "loop/scheduler.h"
+#include "engine/loop/scheduler.h"
 
 #include <algorithm>
 #include <string>
 
-#include "core/log.h"
+#include "engine/core/log.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "loop/routine.h"
+#include "engine/loop/routine.h"
 
 namespace eng {
 

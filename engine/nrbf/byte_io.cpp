@@ -1,5 +1,5 @@
 // UTF-8 validation and length-prefixed strings (see byte_io.h).
-#include "nrbf/byte_io.h"
+#include "engine/nrbf/byte_io.h"
 
 #include <algorithm>
 

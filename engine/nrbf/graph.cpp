@@ -1,5 +1,5 @@
 // Object graph storage (see graph.h) and the small tables of the primitive types.
-#include "nrbf/graph.h"
+#include "engine/nrbf/graph.h"
 
 namespace eng::nrbf {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "nrbf/types.h"
+#include "engine/nrbf/types.h"
 
 namespace eng::nrbf {
 

@@ -1,12 +1,12 @@
 // The MS-NRBF reader (see reader.h). One loop over the records with an explicit stack of the
 // objects and arrays whose values are still being read.
-#include "nrbf/reader.h"
+#include "engine/nrbf/reader.h"
 
 #include <unordered_map>
 #include <vector>
 
-#include "nrbf/byte_io.h"
-#include "nrbf/id_map.h"
+#include "engine/nrbf/byte_io.h"
+#include "engine/nrbf/id_map.h"
 
 namespace eng::nrbf {
 

@@ -1,11 +1,11 @@
 // The MS-NRBF writer (see writer.h). Nested structs are written with an explicit stack, and the
 // node-to-id table doubles as the visited set, so cycles and deep graphs are safe.
-#include "nrbf/writer.h"
+#include "engine/nrbf/writer.h"
 
 #include <string>
 #include <unordered_map>
 
-#include "nrbf/byte_io.h"
+#include "engine/nrbf/byte_io.h"
 
 namespace eng::nrbf {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "nrbf/graph.h"
-#include "nrbf/types.h"
+#include "engine/nrbf/graph.h"
+#include "engine/nrbf/types.h"
 
 namespace eng::nrbf {
 

@@ -1,10 +1,10 @@
 // Preferences store (see prefs.h). File form: {"ints": {key: n}, "floats": {key: x}}.
-#include "prefs/prefs.h"
+#include "engine/prefs/prefs.h"
 
 #include <nlohmann/json.hpp>
 
-#include "core/log.h"
-#include "storage/atomic_file.h"
+#include "engine/core/log.h"
+#include "engine/storage/atomic_file.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 // Audio source component (see audio_source.h).
-#include "scene/audio_source.h"
+#include "engine/scene/audio_source.h"
 
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 
 namespace eng {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "audio/audio_system.h"
-#include "scene/component.h"
+#include "engine/audio/audio_system.h"
+#include "engine/scene/component.h"
 
 namespace eng {
 

@@ -1,9 +1,9 @@
 // Component lifetime helpers (see component.h).
-#include "scene/component.h"
+#include "engine/scene/component.h"
 
-#include "loop/engine.h"
-#include "scene/game_object.h"
-#include "scene/world.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace eng {
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "scene/object.h"
+#include "engine/scene/object.h"
 
 namespace eng {
 

@@ -1,9 +1,9 @@
 // Scene objects: hierarchy, components, cloning and destruction marks (see game_object.h).
-#include "scene/game_object.h"
+#include "engine/scene/game_object.h"
 
 #include <algorithm>
 
-#include "scene/world.h"
+#include "engine/scene/world.h"
 
 namespace eng {
 

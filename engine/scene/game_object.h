@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/component.h"
-#include "scene/rect_transform.h"
+#include "engine/scene/component.h"
+#include "engine/scene/rect_transform.h"
 
 namespace eng {
 

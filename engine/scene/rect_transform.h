@@ -7,7 +7,7 @@
 // Scale and rotation (degrees, counter-clockwise) turn the object about its pivot.
 #pragma once
 
-#include "core/math.h"
+#include "engine/core/math.h"
 
 namespace eng {
 

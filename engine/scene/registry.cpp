@@ -1,5 +1,5 @@
 // Field reading for templates (see registry.h).
-#include "scene/registry.h"
+#include "engine/scene/registry.h"
 
 namespace eng {
 

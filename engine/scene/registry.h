@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/math.h"
-#include "scene/component.h"
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
 // The live scene (see world.h).
-#include "scene/world.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 
 namespace eng {
 

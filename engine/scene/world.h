@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/game_object.h"
+#include "engine/scene/game_object.h"
 
 namespace eng {
 

@@ -1,5 +1,5 @@
 // Atomic file replacement (see atomic_file.h).
-#include "storage/atomic_file.h"
+#include "engine/storage/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

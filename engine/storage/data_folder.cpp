@@ -1,5 +1,5 @@
 // Data-folder resolution (see data_folder.h).
-#include "storage/data_folder.h"
+#include "engine/storage/data_folder.h"
 
 #include <cstdlib>
 

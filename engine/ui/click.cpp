@@ -1,9 +1,9 @@
 // Clicks through the real pointer path (see click.h).
-#include "ui/click.h"
+#include "engine/ui/click.h"
 
-#include "loop/engine.h"
-#include "ui/layout.h"
-#include "ui/ui_behaviour.h"
+#include "engine/loop/engine.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_behaviour.h"
 
 namespace eng {
 

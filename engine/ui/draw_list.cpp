@@ -1,13 +1,13 @@
 // Draw list building (see draw_list.h).
-#include "ui/draw_list.h"
+#include "engine/ui/draw_list.h"
 
 #include <cmath>
 
-#include "scene/world.h"
-#include "ui/image.h"
-#include "ui/layout.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
+#include "engine/scene/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace eng {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "assets/asset_types.h"
-#include "core/math.h"
+#include "engine/assets/asset_types.h"
+#include "engine/core/math.h"
 
 namespace eng {
 

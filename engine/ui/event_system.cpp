@@ -1,11 +1,11 @@
 // Pointer dispatch (see event_system.h).
-#include "ui/event_system.h"
+#include "engine/ui/event_system.h"
 
 #include <cmath>
 
-#include "scene/world.h"
-#include "ui/layout.h"
-#include "ui/ui_behaviour.h"
+#include "engine/scene/world.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_behaviour.h"
 
 namespace eng {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <vector>
 
-#include "core/math.h"
-#include "scene/game_object.h"
-#include "ui/pointer.h"
+#include "engine/core/math.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/pointer.h"
 
 namespace eng {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "core/callback.h"
-#include "scene/component.h"
-#include "ui/pointer.h"
+#include "engine/core/callback.h"
+#include "engine/scene/component.h"
+#include "engine/ui/pointer.h"
 
 namespace eng {
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "assets/asset_types.h"
-#include "ui/ui_behaviour.h"
+#include "engine/assets/asset_types.h"
+#include "engine/ui/ui_behaviour.h"
 
 namespace eng {
 

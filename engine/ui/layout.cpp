@@ -1,12 +1,12 @@
 // The layout pass (see layout.h). An explicit stack keeps deep trees off the call stack.
-#include "ui/layout.h"
+#include "engine/ui/layout.h"
 
 #include <algorithm>
 
-#include "scene/world.h"
-#include "ui/layout_group.h"
-#include "ui/scroll_view.h"
-#include "ui/ui_behaviour.h"
+#include "engine/scene/world.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_behaviour.h"
 
 namespace eng {
 

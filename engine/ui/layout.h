@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "scene/game_object.h"
+#include "engine/scene/game_object.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
 // Vertical list arrangement (see layout_group.h).
-#include "ui/layout_group.h"
+#include "engine/ui/layout_group.h"
 
-#include "scene/game_object.h"
-#include "scene/registry.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/registry.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 // wide as the list, and (optionally) grows the list to fit them.
 #pragma once
 
-#include "ui/ui_behaviour.h"
+#include "engine/ui/ui_behaviour.h"
 
 namespace eng {
 

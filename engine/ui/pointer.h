@@ -1,7 +1,7 @@
 // Pointer events as the UI receives them, and the interface of components that handle them.
 #pragma once
 
-#include "core/math.h"
+#include "engine/core/math.h"
 
 namespace eng {
 

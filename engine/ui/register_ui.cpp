@@ -1,14 +1,14 @@
 // The engine's component names for templates and scenes (see docs/templates.md).
-#include "ui/register_ui.h"
+#include "engine/ui/register_ui.h"
 
-#include "scene/audio_source.h"
-#include "scene/registry.h"
-#include "ui/event_trigger.h"
-#include "ui/image.h"
-#include "ui/layout_group.h"
-#include "ui/scroll_view.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
+#include "engine/scene/audio_source.h"
+#include "engine/scene/registry.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace eng {
 

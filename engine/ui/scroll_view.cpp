@@ -1,10 +1,10 @@
 // Scroll view (see scroll_view.h).
-#include "ui/scroll_view.h"
+#include "engine/ui/scroll_view.h"
 
 #include <algorithm>
 
-#include "scene/game_object.h"
-#include "scene/registry.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/registry.h"
 
 namespace eng {
 

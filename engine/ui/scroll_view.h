@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "ui/pointer.h"
-#include "ui/ui_behaviour.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/ui_behaviour.h"
 
 namespace eng {
 

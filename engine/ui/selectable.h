@@ -1,9 +1,9 @@
 // Controls that take presses: the selectable base with its colour states, buttons and toggles.
 #pragma once
 
-#include "core/callback.h"
-#include "ui/pointer.h"
-#include "ui/ui_behaviour.h"
+#include "engine/core/callback.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/ui_behaviour.h"
 
 namespace eng {
 

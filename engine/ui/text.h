@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/ui_behaviour.h"
+#include "engine/ui/ui_behaviour.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
 // The UI family's common base, the canvas, and graphics (what draws and what takes raycasts).
 #pragma once
 
-#include "core/math.h"
-#include "scene/component.h"
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
 
 namespace eng {
 

@@ -2,13 +2,13 @@
 // event_trigger.h).
 #include <map>
 
-#include "assets/asset_store.h"
-#include "scene/game_object.h"
-#include "scene/registry.h"
-#include "ui/event_trigger.h"
-#include "ui/image.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
+#include "engine/assets/asset_store.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/registry.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace eng {
 

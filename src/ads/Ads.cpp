@@ -5,12 +5,12 @@
 
 #include "ads/sdk/simulated_sdk.h"
 #include "ads/注册.h"
-#include "core/log.h"
+#include "engine/core/log.h"
+#include "engine/loop/engine.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/registry.h"
 #include "frame/事件.h"
-#include "loop/engine.h"
-#include "prefs/prefs.h"
-#include "scene/game_object.h"
-#include "scene/registry.h"
 #include "services/构建设置.h"
 
 namespace {

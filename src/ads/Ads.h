@@ -11,8 +11,8 @@
 
 #include "ads/sdk/ad_sdk.h"
 #include "ads/奖励交接.h"
-#include "core/callback.h"
-#include "scene/component.h"
+#include "engine/core/callback.h"
+#include "engine/scene/component.h"
 
 namespace eng {
 class GameObject;

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <optional>
 
-#include "core/callback.h"
+#include "engine/core/callback.h"
 
 class 奖励交接 {
   public:

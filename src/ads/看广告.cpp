@@ -2,7 +2,7 @@
 #include "ads/看广告.h"
 
 #include "ads/Ads.h"
-#include "scene/game_object.h"
+#include "engine/scene/game_object.h"
 
 void 看完广告后(eng::Component& 主人, std::function<void()> 奖励, const char* 名称) {
     eng::Ref<eng::Component> 谁 = &主人;

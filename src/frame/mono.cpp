@@ -1,7 +1,7 @@
 // The frame hub (see mono.h).
 #include "frame/mono.h"
 
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 
 void mono::start() {
     gameObject()->setKeepAcrossLoads(true);

@@ -2,10 +2,10 @@
 // every frame and run routines; `monom` makes it on first access and forwards to it.
 #pragma once
 
-#include "core/callback.h"
+#include "engine/core/callback.h"
+#include "engine/loop/routine.h"
+#include "engine/scene/component.h"
 #include "frame/普通单例.h"
-#include "loop/routine.h"
-#include "scene/component.h"
 
 class mono : public eng::Component {
   public:

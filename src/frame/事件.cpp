@@ -1,7 +1,7 @@
 // The event centre (see 事件.h).
 #include "frame/事件.h"
 
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 
 void 事件::添加唯一监听事件(const std::string& 名称, eng::Callback<> 回调) {
     if (事件字典.count(名称)) return;  // the first registration wins

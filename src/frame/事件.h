@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/callback.h"
+#include "engine/core/callback.h"
 #include "frame/普通单例.h"
 
 class 接口之事件 {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "frame/普通单例.h"
-#include "loop/engine.h"
-#include "scene/object.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/object.h"
 
 template <class T>
 class 继承单例 : public eng::Component {

@@ -2,7 +2,7 @@
 #include "home/首页.h"
 
 #include "ads/看广告.h"
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 #include "services/构建设置.h"
 #include "ui/闯关流程.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "loop/routine.h"
+#include "engine/loop/routine.h"
 #include "services/音色表.h"
 #include "ui/按键组.h"
 #include "ui/测试阶段.h"

@@ -7,7 +7,7 @@
 #include "records/规则.h"
 #include "services/方法.h"
 #include "services/节拍钟.h"
-#include "ui/text.h"
+#include "engine/ui/text.h"
 
 namespace {
 constexpr double k拍长 = 0.5;  // seconds from one beat to the next

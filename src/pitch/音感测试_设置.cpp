@@ -5,7 +5,7 @@
 #include "records/玩家.h"
 #include "records/规则.h"
 #include "services/方法.h"
-#include "ui/text.h"
+#include "engine/ui/text.h"
 
 std::vector<std::vector<int>> 音感测试::音色分组() {
     return {{3, 7, 8, 12, 15, 19, 20, 24},

@@ -3,7 +3,7 @@
 // panel on the bottom layer.
 #pragma once
 
-#include "scene/component.h"
+#include "engine/scene/component.h"
 
 class 初始化 : public eng::Cloneable<初始化> {
   public:

@@ -2,7 +2,7 @@
 #include "program/注册组件.h"
 
 #include "program/初始化.h"
-#include "scene/registry.h"
+#include "engine/scene/registry.h"
 
 #include "ads/注册.h"
 

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <random>
 
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 #include "program/注册组件.h"
 #include "program/脚本.h"
-#include "storage/data_folder.h"
+#include "engine/storage/data_folder.h"
 
 namespace {
 

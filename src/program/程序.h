@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "audio/mixer.h"
-#include "loop/clock.h"
-#include "platform/platform.h"
+#include "engine/audio/mixer.h"
+#include "engine/loop/clock.h"
+#include "engine/platform/platform.h"
 #include "program/命令行.h"
 
 namespace eng {

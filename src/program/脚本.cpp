@@ -3,10 +3,10 @@
 
 #include <sstream>
 
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 #include "ui/UI.h"
-#include "ui/click.h"
-#include "ui/selectable.h"
+#include "engine/ui/click.h"
+#include "engine/ui/selectable.h"
 
 namespace {
 

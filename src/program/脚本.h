@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "loop/routine.h"
-#include "scene/component.h"
+#include "engine/loop/routine.h"
+#include "engine/scene/component.h"
 
 class 脚本执行 : public eng::Component {
 public:

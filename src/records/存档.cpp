@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <span>
 
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 #include "records/存档格式.h"
 #include "records/资源.h"
-#include "storage/atomic_file.h"
+#include "engine/storage/atomic_file.h"
 
 ::玩家 存档::读取存档() {
     if (!eng::Engine::exists()) return ::玩家();

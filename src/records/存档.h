@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/log.h"
+#include "engine/core/log.h"
 #include "frame/普通单例.h"
 #include "records/玩家.h"
 

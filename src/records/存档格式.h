@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "nrbf/types.h"
+#include "engine/nrbf/types.h"
 #include "records/玩家.h"
 
 // The library the stream names for the app's classes.

@@ -3,8 +3,8 @@
 // and both int-keyed dictionaries share the one default comparer.
 #include <optional>
 
-#include "nrbf/graph.h"
-#include "nrbf/writer.h"
+#include "engine/nrbf/graph.h"
+#include "engine/nrbf/writer.h"
 #include "records/存档格式.h"
 #include "records/存档类型名.h"
 

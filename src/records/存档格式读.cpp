@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "nrbf/reader.h"
+#include "engine/nrbf/reader.h"
 #include "records/存档格式.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "nrbf/types.h"
+#include "engine/nrbf/types.h"
 #include "records/存档格式.h"
 
 template <class T>

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "core/callback.h"
+#include "engine/core/callback.h"
 #include "frame/普通单例.h"
-#include "loop/routine.h"
+#include "engine/loop/routine.h"
 
 class 切换场景 : public 普通单例<切换场景> {
   public:

@@ -1,7 +1,7 @@
 // The object pool (see 对象池.h).
 #include "services/对象池.h"
 
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 #include "services/加载资源.h"
 
 对象池数据::对象池数据(eng::GameObject* 对象, eng::GameObject* 对象池) {

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "core/callback.h"
+#include "engine/core/callback.h"
 #include "frame/普通单例.h"
-#include "scene/game_object.h"
+#include "engine/scene/game_object.h"
 
 class 对象池数据 {
   public:

@@ -10,7 +10,7 @@
 
 #include <pugixml.hpp>
 
-#include "core/log.h"
+#include "engine/core/log.h"
 
 // One row's comma-separated pieces back to its fields: quoted pieces are joined with ",", and
 // every finished field ends with "|" before the whole is split at "|" again — so the result ends

@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
-
-#include "core/math.h"
+#include "engine/core/math.h"
 #include "frame/继承单例.h"
 #include "services/切换场景.h"
+#include "services/文本.h"
 #include "services/资源种类.h"
 
+namespace pugi {
+class xml_node;
+}
+
+// A thin front: the draws are 随机数's (where their bounds are stated), the text helpers 文本's,
+// the readers 数据读取's; the display operations are in 方法_显示.cpp.
 class 方法 : public 继承单例<方法> {
   public:
     static constexpr const char* 类名 = "方法";
@@ -31,7 +36,7 @@ class 方法 : public 继承单例<方法> {
     }
     void 切换场景(const std::string& 场景, eng::Callback<> 事件);
 
-    // --- random draws (the app's one shared generator) ---
+    // --- random draws (the app's one shared generator; bounds as in 随机数.h) ---
     int 随机数(int 最小值, int 最大值);         // both bounds included
     float 随机数(float 最小值, float 最大值);   // both bounds included
     int 随机数(const std::string& 怪物战斗力);  // "a-b": a to b - 1
@@ -66,6 +71,3 @@ class 方法 : public 继承单例<方法> {
     static const std::u16string& 姓氏表();  // 470 entries
     static const std::u16string& 名字库();  // 527 characters
 };
-
-// Formats `when` (local time) with yyyy, MM, dd, HH, mm, ss; other characters stand as they are.
-std::string 格式化时间(const std::string& 格式, const std::tm& when);

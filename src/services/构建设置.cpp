@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/普通单例.h"
-#include "loop/engine.h"
-#include "storage/atomic_file.h"
+#include "engine/loop/engine.h"
+#include "engine/storage/atomic_file.h"
 
 namespace {
 struct 设置缓存 : 普通单例<设置缓存> {

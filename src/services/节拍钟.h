@@ -2,8 +2,8 @@
 // routine waits for a beat by its number, so a late frame never shifts the beats after it.
 #pragma once
 
-#include "loop/engine.h"
-#include "loop/routine.h"
+#include "engine/loop/engine.h"
+#include "engine/loop/routine.h"
 
 struct 节拍钟 {
     double 起点 = 0;  // engine time of beat 0

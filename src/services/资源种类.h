@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "assets/asset_store.h"
-#include "loop/engine.h"
+#include "engine/assets/asset_store.h"
+#include "engine/loop/engine.h"
 
 template <class T>
 struct 资源结果类型 {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "frame/普通单例.h"
-#include "platform/keyboard.h"
+#include "engine/platform/keyboard.h"
 
 class 输入 : public 普通单例<输入> {
   public:

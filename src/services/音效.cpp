@@ -2,7 +2,7 @@
 #include "services/音效.h"
 
 #include "frame/mono.h"
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 #include "services/加载资源.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/callback.h"
+#include "engine/core/callback.h"
 #include "frame/普通单例.h"
-#include "scene/audio_source.h"
-#include "scene/game_object.h"
+#include "engine/scene/audio_source.h"
+#include "engine/scene/game_object.h"
 
 class 音效 : public 普通单例<音效> {
   public:

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "audio/clip.h"
+#include "engine/audio/clip.h"
 
 class 音色表 {
   public:

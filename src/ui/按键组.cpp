@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "services/方法.h"
-#include "ui/image.h"
+#include "engine/ui/image.h"
 #include "ui/面板.h"
 
 按键组::按键组(面板& 面板, std::vector<std::string> 键名, 外观 外观)

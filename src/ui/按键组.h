@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/math.h"
+#include "engine/core/math.h"
 
 namespace eng {
 class GameObject;

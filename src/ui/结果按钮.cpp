@@ -1,8 +1,8 @@
 // The two result buttons (see 结果按钮.h).
 #include "ui/结果按钮.h"
 
-#include "ui/selectable.h"
-#include "ui/text.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "ui/面板.h"
 
 结果按钮::结果按钮(面板& 面板, std::string 通过语, std::function<int()> 已得分, 步骤 步骤)

@@ -1,7 +1,7 @@
 // The panel base (see 面板.h).
 #include "ui/面板.h"
 
-#include "ui/selectable.h"
+#include "engine/ui/selectable.h"
 
 #include "records/资源.h"
 #include "ui/UI.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/game_object.h"
-#include "ui/ui_behaviour.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/ui_behaviour.h"
 
 class 玩家;
 

@@ -14,11 +14,11 @@
 
 #include "ads/Ads.h"
 #include "ads/sdk/simulated_sdk.h"
+#include "engine/ui/text.h"
 #include "frame/事件.h"
 #include "program/注册组件.h"
 #include "support/engine_fixture.h"
 #include "ui/UI.h"
-#include "ui/text.h"
 #include "ui/面板.h"
 
 class AdsTest : public testsupport::EngineTest {

@@ -7,9 +7,9 @@
 #include <set>
 
 #include "ads_fixture.h"
-#include "ui/event_system.h"
-#include "ui/image.h"
-#include "ui/selectable.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 
 namespace {
 

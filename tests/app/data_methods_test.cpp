@@ -2,6 +2,8 @@
 // (extension optional), and a missing or unusable file read as nothing with a line in the log.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include "services/方法.h"
 #include "support/engine_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "backend/headless/headless_platform.h"
+#include "engine/backend/headless/headless_platform.h"
 #include "services/方法.h"
 #include "support/engine_fixture.h"
 

@@ -1,13 +1,13 @@
 // The panel manager and the panel base: layers, show/hide by name, indexing and click routing.
 #include <gtest/gtest.h>
 
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "frame/mono.h"
 #include "support/engine_fixture.h"
 #include "ui/UI.h"
-#include "ui/image.h"
-#include "ui/layout.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
 
 namespace {
 

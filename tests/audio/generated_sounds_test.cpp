@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "audio/wav.h"
+#include "engine/audio/wav.h"
 #include "signal_analysis.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "audio/mixer.h"
+#include "engine/audio/mixer.h"
 #include "signal_analysis.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <random>
 #include <thread>
 
-#include "audio/clock_map.h"
-#include "audio/mixer.h"
+#include "engine/audio/clock_map.h"
+#include "engine/audio/mixer.h"
 
 namespace {
 

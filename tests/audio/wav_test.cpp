@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "audio/wav.h"
+#include "engine/audio/wav.h"
 #include "signal_analysis.h"
 
 namespace {

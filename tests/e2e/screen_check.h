@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/math.h"
+#include "engine/core/math.h"
 
 namespace e2e {
 

@@ -2,10 +2,10 @@
 // errors for broken templates.
 #include <gtest/gtest.h>
 
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "support/engine_fixture.h"
-#include "ui/image.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
 
 namespace {
 

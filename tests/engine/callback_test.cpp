@@ -1,7 +1,7 @@
 // Callbacks compare by (object, method); chains run over a snapshot and remove the last match.
 #include <gtest/gtest.h>
 
-#include "core/callback.h"
+#include "engine/core/callback.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Layout rectangles: anchors, offsets, pivot, scale, and the canvas placement they give.
 #include <gtest/gtest.h>
 
-#include "scene/rect_transform.h"
+#include "engine/scene/rect_transform.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/ui_behaviour.h"
 #include "support/engine_fixture.h"
-#include "ui/layout.h"
-#include "ui/layout_group.h"
-#include "ui/ui_behaviour.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // pressed control, disabled or hidden controls fire nothing, dragging a list cancels a click.
 #include <gtest/gtest.h>
 
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "support/engine_fixture.h"
-#include "ui/image.h"
-#include "ui/layout.h"
-#include "ui/scroll_view.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
 
 namespace {
 

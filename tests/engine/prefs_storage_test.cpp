@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "prefs/prefs.h"
-#include "storage/atomic_file.h"
-#include "storage/data_folder.h"
+#include "engine/prefs/prefs.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/data_folder.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "loop/routine.h"
+#include "engine/loop/routine.h"
 #include "support/engine_fixture.h"
 
 namespace {

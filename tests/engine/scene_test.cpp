@@ -1,10 +1,10 @@
 // Scene graph: deferred destruction, subtree order, life references, component lifecycle.
 #include <gtest/gtest.h>
 
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "support/engine_fixture.h"
-#include "ui/image.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "nrbf/reader.h"
-#include "nrbf/writer.h"
+#include "engine/nrbf/reader.h"
+#include "engine/nrbf/writer.h"
 #include "records/存档格式.h"
 
 namespace {

@@ -21,7 +21,7 @@ sources=("$src"/engine/nrbf/*.cpp
     "$src"/tests/fuzz/nrbf_fuzz.cpp)
 # Every object gets coverage and sanitizers; the link adds libFuzzer's main.
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined
-    -fno-sanitize-recover=undefined -I"$src"/engine -I"$src"/src)
+    -fno-sanitize-recover=undefined -I"$src" -I"$src"/src)
 
 mkdir -p "$work"/obj "$work"/corpus "$work"/artifacts
 binary=$work/nrbf_fuzz

@@ -2,8 +2,8 @@
 // strings, structs, multi-dimensional and offset arrays, untyped classes and cycles survive.
 #include <gtest/gtest.h>
 
-#include "nrbf/reader.h"
-#include "nrbf/writer.h"
+#include "engine/nrbf/reader.h"
+#include "engine/nrbf/writer.h"
 #include "sample_graph.h"
 
 using namespace eng::nrbf;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "nrbf/reader.h"
-#include "nrbf/writer.h"
+#include "engine/nrbf/reader.h"
+#include "engine/nrbf/writer.h"
 #include "sample_graph.h"
 #include "stream_builder.h"
 

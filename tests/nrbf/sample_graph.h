@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "nrbf/graph.h"
+#include "engine/nrbf/graph.h"
 
 namespace sample {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "audio/mixer.h"
-#include "audio/wav.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/wav.h"
 #include "pitch_fixture.h"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "pitch/音感测试.h"
 #include "program/注册组件.h"
 #include "records/资源.h"
 #include "support/engine_fixture.h"
 #include "ui/UI.h"
-#include "ui/image.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
 
 class PitchTest : public testsupport::EngineTest {
   protected:

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "backend/sdl/offscreen_renderer.h"
+#include "engine/backend/sdl/offscreen_renderer.h"
+#include "engine/ui/click.h"
 #include "pitch_fixture.h"
-#include "ui/click.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "frame/普通单例.h"
 #include "records/存档.h"
 #include "records/存档格式.h"
-#include "storage/atomic_file.h"
+#include "engine/storage/atomic_file.h"
 
 namespace fs = std::filesystem;
 

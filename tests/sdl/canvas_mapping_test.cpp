@@ -2,7 +2,7 @@
 // point drawn there (y flipped), and back.
 #include <gtest/gtest.h>
 
-#include "backend/sdl/canvas_mapping.h"
+#include "engine/backend/sdl/canvas_mapping.h"
 
 namespace {
 

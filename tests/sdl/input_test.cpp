@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "backend/sdl/sdl_input.h"
+#include "engine/backend/sdl/sdl_input.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "support/engine_fixture.h"
-#include "ui/image.h"
-#include "ui/selectable.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The renderer's bounded caches: the least recently used entries go first, by count and by cost.
 #include <gtest/gtest.h>
 
-#include "backend/sdl/lru_cache.h"
+#include "engine/backend/sdl/lru_cache.h"
 
 namespace {
 

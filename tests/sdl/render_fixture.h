@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "backend/sdl/offscreen_renderer.h"
+#include "engine/backend/sdl/offscreen_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "support/engine_fixture.h"
-#include "ui/image.h"
-#include "ui/text.h"
 
 namespace sdltest {
 

@@ -3,9 +3,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "backend/sdl/sdl_handles.h"
+#include "engine/backend/sdl/sdl_handles.h"
+#include "engine/ui/selectable.h"
 #include "render_fixture.h"
-#include "ui/selectable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "backend/sdl/shown_frame.h"
+#include "engine/backend/sdl/shown_frame.h"
 
 namespace {
 

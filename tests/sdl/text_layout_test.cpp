@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/text_layout.h"
+#include "engine/backend/sdl/text_layout.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "backend/sdl/font_lookup.h"
-#include "backend/sdl/sdl_platform.h"
+#include "engine/backend/sdl/font_lookup.h"
+#include "engine/backend/sdl/sdl_platform.h"
 #include "render_fixture.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
-#include "audio/mixer.h"
+#include "engine/audio/mixer.h"
+#include "engine/loop/engine.h"
+#include "engine/ui/click.h"
 #include "frame/普通单例.h"
-#include "loop/engine.h"
-#include "ui/click.h"
 
 namespace testsupport {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/atomic_file.h"
 #include "record_json.h"
 #include "records/存档格式.h"
-#include "storage/atomic_file.h"
 
 namespace {
 

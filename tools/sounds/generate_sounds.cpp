@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/wav.h"
 #include "drums.h"
+#include "engine/audio/wav.h"
 #include "piano_tone.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SDL audio output (see audio_device.h).
-#include "backend/sdl/audio_device.h"
+#include "engine/backend/sdl/audio_device.h"
 
 #include <SDL.h>
 

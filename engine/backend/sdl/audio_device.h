@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/mixer.h"
+#include "engine/audio/mixer.h"
 
 namespace eng {
 

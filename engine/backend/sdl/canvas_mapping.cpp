@@ -1,5 +1,5 @@
 // The letterboxed canvas fit (see canvas_mapping.h).
-#include "backend/sdl/canvas_mapping.h"
+#include "engine/backend/sdl/canvas_mapping.h"
 
 #include <algorithm>
 

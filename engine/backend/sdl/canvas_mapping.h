@@ -2,7 +2,7 @@
 // maps canvas to pixels, input maps window pixels back to the canvas with the inverse.
 #pragma once
 
-#include "core/math.h"
+#include "engine/core/math.h"
 
 namespace eng {
 

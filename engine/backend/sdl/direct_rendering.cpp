@@ -1,6 +1,6 @@
 // The X display's direct rendering (see direct_rendering.h). Kept apart: the X headers' macros
 // (None, Status, ...) would clash with engine names.
-#include "backend/sdl/direct_rendering.h"
+#include "engine/backend/sdl/direct_rendering.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

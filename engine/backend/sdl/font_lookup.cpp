@@ -1,5 +1,5 @@
 // UI font lookup through fontconfig (see font_lookup.h).
-#include "backend/sdl/font_lookup.h"
+#include "engine/backend/sdl/font_lookup.h"
 
 #include <fontconfig/fontconfig.h>
 #include <strings.h>

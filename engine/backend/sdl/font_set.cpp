@@ -1,11 +1,11 @@
 // The UI font at many sizes (see font_set.h).
-#include "backend/sdl/font_set.h"
+#include "engine/backend/sdl/font_set.h"
 
 #include <SDL_ttf.h>
 
 #include <algorithm>
 
-#include "core/log.h"
+#include "engine/core/log.h"
 
 namespace eng {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "backend/sdl/font_lookup.h"
-#include "backend/sdl/lru_cache.h"
+#include "engine/backend/sdl/font_lookup.h"
+#include "engine/backend/sdl/lru_cache.h"
 
 typedef struct _TTF_Font TTF_Font;
 

@@ -1,5 +1,5 @@
 // Frame pacing (see frame_pacer.h).
-#include "backend/sdl/frame_pacer.h"
+#include "engine/backend/sdl/frame_pacer.h"
 
 #include <SDL.h>
 

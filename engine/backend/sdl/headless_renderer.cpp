@@ -1,8 +1,8 @@
 // On-demand offscreen rendering for headless runs (see headless_renderer.h).
-#include "backend/sdl/headless_renderer.h"
+#include "engine/backend/sdl/headless_renderer.h"
 
-#include "backend/headless/headless_platform.h"
-#include "loop/engine.h"
+#include "engine/backend/headless/headless_platform.h"
+#include "engine/loop/engine.h"
 
 namespace eng {
 

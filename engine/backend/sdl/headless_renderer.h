@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/offscreen_renderer.h"
+#include "engine/backend/sdl/offscreen_renderer.h"
 
 namespace eng {
 

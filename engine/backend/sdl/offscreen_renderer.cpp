@@ -1,8 +1,8 @@
 // Offscreen rendering (see offscreen_renderer.h).
-#include "backend/sdl/offscreen_renderer.h"
+#include "engine/backend/sdl/offscreen_renderer.h"
 
-#include "backend/sdl/screenshot.h"
-#include "loop/engine.h"
+#include "engine/backend/sdl/screenshot.h"
+#include "engine/loop/engine.h"
 
 namespace eng {
 

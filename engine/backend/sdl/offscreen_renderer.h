@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/renderer.h"
-#include "backend/sdl/sdl_handles.h"
-#include "backend/sdl/sdl_library.h"
+#include "engine/backend/sdl/renderer.h"
+#include "engine/backend/sdl/sdl_handles.h"
+#include "engine/backend/sdl/sdl_library.h"
 
 namespace eng {
 

@@ -1,13 +1,13 @@
 // Picture loading and caching (see picture_cache.h).
-#include "backend/sdl/picture_cache.h"
+#include "engine/backend/sdl/picture_cache.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "assets/asset_types.h"
-#include "core/log.h"
+#include "engine/assets/asset_types.h"
+#include "engine/core/log.h"
 
 namespace eng {
 

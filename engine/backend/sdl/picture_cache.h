@@ -10,8 +10,8 @@
 #include <string>
 #include <tuple>
 
-#include "backend/sdl/lru_cache.h"
-#include "backend/sdl/sdl_handles.h"
+#include "engine/backend/sdl/lru_cache.h"
+#include "engine/backend/sdl/sdl_handles.h"
 
 namespace eng {
 

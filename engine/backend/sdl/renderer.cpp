@@ -1,11 +1,11 @@
 // Drawing the draw list (see renderer.h).
-#include "backend/sdl/renderer.h"
+#include "engine/backend/sdl/renderer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/log.h"
-#include "ui/text.h"
+#include "engine/core/log.h"
+#include "engine/ui/text.h"
 
 namespace eng {
 

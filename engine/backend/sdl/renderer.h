@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "backend/sdl/canvas_mapping.h"
-#include "backend/sdl/font_set.h"
-#include "backend/sdl/picture_cache.h"
-#include "backend/sdl/sdl_handles.h"
-#include "backend/sdl/text_cache.h"
-#include "ui/draw_list.h"
+#include "engine/backend/sdl/canvas_mapping.h"
+#include "engine/backend/sdl/font_set.h"
+#include "engine/backend/sdl/picture_cache.h"
+#include "engine/backend/sdl/sdl_handles.h"
+#include "engine/backend/sdl/text_cache.h"
+#include "engine/ui/draw_list.h"
 
 namespace eng {
 

@@ -1,12 +1,12 @@
 // PNG screenshots (see screenshot.h).
-#include "backend/sdl/screenshot.h"
+#include "engine/backend/sdl/screenshot.h"
 
 #include <SDL_image.h>
 
 #include <system_error>
 
-#include "backend/sdl/sdl_handles.h"
-#include "core/log.h"
+#include "engine/backend/sdl/sdl_handles.h"
+#include "engine/core/log.h"
 
 namespace eng {
 

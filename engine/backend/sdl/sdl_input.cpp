@@ -1,7 +1,7 @@
 // Input translation (see sdl_input.h).
-#include "backend/sdl/sdl_input.h"
+#include "engine/backend/sdl/sdl_input.h"
 
-#include "loop/engine.h"
+#include "engine/loop/engine.h"
 
 namespace eng {
 

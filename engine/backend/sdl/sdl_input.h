@@ -10,7 +10,7 @@
 #include <set>
 #include <utility>
 
-#include "backend/sdl/canvas_mapping.h"
+#include "engine/backend/sdl/canvas_mapping.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
 // SDL library lifetime (see sdl_library.h). SDL counts subsystem and TTF initialisations itself;
 // SDL2_image's IMG_Init only loads codecs and needs no pairing per user.
-#include "backend/sdl/sdl_library.h"
+#include "engine/backend/sdl/sdl_library.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,11 +1,11 @@
 // The SDL window platform (see sdl_platform.h).
-#include "backend/sdl/sdl_platform.h"
+#include "engine/backend/sdl/sdl_platform.h"
 
 #include <algorithm>
 
-#include "backend/sdl/direct_rendering.h"
-#include "backend/sdl/screenshot.h"
-#include "loop/engine.h"
+#include "engine/backend/sdl/direct_rendering.h"
+#include "engine/backend/sdl/screenshot.h"
+#include "engine/loop/engine.h"
 
 namespace eng {
 

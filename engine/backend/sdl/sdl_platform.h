@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/frame_pacer.h"
-#include "backend/sdl/renderer.h"
-#include "backend/sdl/sdl_handles.h"
-#include "backend/sdl/sdl_input.h"
-#include "backend/sdl/sdl_library.h"
-#include "backend/sdl/shown_frame.h"
-#include "platform/platform.h"
+#include "engine/backend/sdl/frame_pacer.h"
+#include "engine/backend/sdl/renderer.h"
+#include "engine/backend/sdl/sdl_handles.h"
+#include "engine/backend/sdl/sdl_input.h"
+#include "engine/backend/sdl/sdl_library.h"
+#include "engine/backend/sdl/shown_frame.h"
+#include "engine/platform/platform.h"
 
 namespace eng {
 

@@ -1,5 +1,5 @@
 // Skipping unchanged frames (see shown_frame.h).
-#include "backend/sdl/shown_frame.h"
+#include "engine/backend/sdl/shown_frame.h"
 
 namespace eng {
 

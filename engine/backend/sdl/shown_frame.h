@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/draw_list.h"
-#include "ui/text.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/text.h"
 
 namespace eng {
 

@@ -1,14 +1,14 @@
 // Rendering texts to textures (see text_cache.h).
-#include "backend/sdl/text_cache.h"
+#include "engine/backend/sdl/text_cache.h"
 
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "backend/sdl/font_set.h"
-#include "backend/sdl/text_layout.h"
-#include "core/log.h"
+#include "engine/backend/sdl/font_set.h"
+#include "engine/backend/sdl/text_layout.h"
+#include "engine/core/log.h"
 
 namespace eng {
 

@@ -5,8 +5,8 @@
 #include <compare>
 #include <string>
 
-#include "backend/sdl/lru_cache.h"
-#include "backend/sdl/sdl_handles.h"
+#include "engine/backend/sdl/lru_cache.h"
+#include "engine/backend/sdl/sdl_handles.h"
 
 namespace eng {
 

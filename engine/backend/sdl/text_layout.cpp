@@ -1,5 +1,5 @@
 // Line breaking (see text_layout.h).
-#include "backend/sdl/text_layout.h"
+#include "engine/backend/sdl/text_layout.h"
 
 #include <cstdint>
 

@@ -2,10 +2,10 @@
 // reference; buttons are at least 100 high so a finger finds them.
 #include "ads/sdk/sim_screens.h"
 
-#include "scene/world.h"
-#include "ui/image.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
+#include "engine/scene/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace adsdk {
 

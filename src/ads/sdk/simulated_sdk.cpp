@@ -5,12 +5,12 @@
 #include <cmath>
 #include <utility>
 
-#include "core/log.h"
-#include "loop/engine.h"
-#include "scene/game_object.h"
-#include "scene/world.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
+#include "engine/core/log.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace adsdk {
 

@@ -16,8 +16,8 @@
 #include "ads/sdk/event_worker.h"
 #include "ads/sdk/sim_screens.h"
 #include "ads/sdk/sim_settings.h"
-#include "scene/component.h"
-#include "scene/object.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
 
 namespace eng {
 class Engine;

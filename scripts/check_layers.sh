@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Checks that includes point one way through the app's folders, from the top of this list down:
+#   program > screens (pitch rhythm levels home, none including another) > ads > ui > records
+#   > services > frame
+# and that the engine includes nothing of the app. Prints each include that breaks the order
+# and exits 1 when there is one. Usage: scripts/check_layers.sh [REPO]
+set -u
+repo=${1:-$(dirname "$0")/..}
+cd "$repo" || exit 2
+
+rank() {
+    case $1 in
+        program) echo 6 ;;
+        pitch | rhythm | levels | home) echo 5 ;;
+        ads) echo 4 ;;
+        ui) echo 3 ;;
+        records) echo 2 ;;
+        services) echo 1 ;;
+        frame) echo 0 ;;
+        *) echo -1 ;;
+    esac
+}
+
+bad=0
+while IFS= read -r -d '' file; do
+    folder=${file#src/}
+    folder=${folder%%/*}
+    [ "$folder" = "main.cpp" ] && continue
+    mine=$(rank "$folder")
+    if [ "$mine" -lt 0 ]; then
+        echo "$file: folder src/$folder/ has no place in the order"
+        bad=1
+        continue
+    fi
+    while IFS= read -r inc; do
+        [ -f "src/$inc" ] || continue # an engine header
+        theirs=${inc%%/*}
+        [ "$theirs" = "$folder" ] && continue
+        r=$(rank "$theirs")
+        if [ "$r" -ge "$mine" ]; then
+            echo "$file includes $inc: src/$folder/ may not include src/$theirs/"
+            bad=1
+        fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find src -name '*.cpp' -print0 -o -name '*.h' -print0)
+
+while IFS= read -r -d '' file; do
+    while IFS= read -r inc; do
+        dir=$(dirname "$file")
+        # Engine headers are found relative to engine/ or to the including file.
+        if [ ! -f "engine/$inc" ] && [ ! -f "engine/${inc#engine/}" ] && [ ! -f "$dir/$inc" ] &&
+            [ -f "src/$inc" ]; then
+            echo "$file includes $inc: the engine may not include the app"
+            bad=1
+        fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find engine -name '*.cpp' -print0 -o -name '*.h' -print0)
+
+[ $bad -eq 0 ] && echo "includes follow the folder order"
+exit $bad

@@ -71,8 +71,13 @@ class Ads : public eng::Component {
     // Which SDK the next Ads component starts (tests); empty restores the simulated one.
     static void 设置SDK工厂(SdkFactory factory);
 
-    // A scene holds a fresh component; its SDK starts when the copy wakes.
-    std::unique_ptr<eng::Component> clone() const override { return std::make_unique<Ads>(); }
+    // A scene holds a fresh component (only its enabled flag copied); its SDK starts when the copy
+    // wakes.
+    std::unique_ptr<eng::Component> clone() const override {
+        auto copy = std::make_unique<Ads>();
+        copy->setEnabled(enabled());
+        return copy;
+    }
     void awake() override;
     void update() override;
     void onDestroy() override;

@@ -94,8 +94,7 @@ bool Engine::loadSceneNow(const std::string& name) {
 }
 
 bool Engine::loadScene(const std::string& name) {
-    auto op = loadSceneAsync(name);
-    return op != nullptr;
+    return loadSceneAsync(name)->found;
 }
 
 std::shared_ptr<SceneOp> Engine::loadSceneAsync(const std::string& name) {

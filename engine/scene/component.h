@@ -18,6 +18,7 @@ class Engine;
 class Routine;
 struct RectTransform;
 struct ReadContext;
+class FieldReader;
 
 using RoutineId = uint64_t;
 
@@ -57,6 +58,9 @@ class Component : public Object {
   protected:
     // Components that override update() call this in their constructor.
     void wantUpdates() { wantsUpdate_ = true; }
+    // Reads the fields every component takes ("type", "enabled"); an override of read() calls it
+    // first, reads its own fields, then finishes the reader.
+    void readCommon(FieldReader& r);
 
   private:
     friend class GameObject;

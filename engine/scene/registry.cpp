@@ -3,11 +3,15 @@
 
 namespace eng {
 
-void Component::read(const nlohmann::json& fields, ReadContext& ctx) {
-    FieldReader r(fields, ctx);
+void Component::readCommon(FieldReader& r) {
     r.ignore("type");
     bool enabled = true;
     if (r.get("enabled", enabled)) setEnabled(enabled);
+}
+
+void Component::read(const nlohmann::json& fields, ReadContext& ctx) {
+    FieldReader r(fields, ctx);
+    readCommon(r);
     r.finish();
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,13 @@ class ComponentRegistry {
         return it == factories_.end() ? nullptr : it->second();
     }
     bool knows(const std::string& name) const { return factories_.count(name) != 0; }
+    // Every registered type name, in name order.
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (auto& [name, factory] : factories_)
+            out.push_back(name);
+        return out;
+    }
 
   private:
     std::map<std::string, Factory> factories_;

@@ -32,7 +32,7 @@ void VerticalLayoutGroup::arrange(GameObject& self) const {
 
 void VerticalLayoutGroup::read(const nlohmann::json& fields, ReadContext& ctx) {
     FieldReader r(fields, ctx);
-    r.ignore("type");
+    readCommon(r);
     r.get("spacing", spacing);
     r.get("paddingTop", paddingTop);
     r.get("paddingBottom", paddingBottom);

@@ -56,7 +56,7 @@ void ScrollRect::onPointer(PointerEventType t, PointerEventData& d) {
 
 void ScrollRect::read(const nlohmann::json& fields, ReadContext& ctx) {
     FieldReader r(fields, ctx);
-    r.ignore("type");
+    readCommon(r);
     r.get("content", content);
     r.get("vertical", vertical);
     r.get("horizontal", horizontal);

@@ -12,23 +12,15 @@
 
 namespace eng {
 
-namespace {
-void readEnabled(FieldReader& r, Component& c) {
-    r.ignore("type");
-    bool e = true;
-    if (r.get("enabled", e)) c.setEnabled(e);
-}
-}  // namespace
-
 void Canvas::read(const nlohmann::json& fields, ReadContext& ctx) {
     FieldReader r(fields, ctx);
-    readEnabled(r, *this);
+    readCommon(r);
     r.getVec2("referenceResolution", referenceResolution);
     r.finish();
 }
 
 void Graphic::readGraphic(FieldReader& r) {
-    readEnabled(r, *this);
+    readCommon(r);
     r.getColor("color", color);
     r.get("raycastTarget", raycastTarget);
 }
@@ -132,7 +124,7 @@ void Selectable::onPointer(PointerEventType t, PointerEventData&) {
 }
 
 void Selectable::readSelectable(FieldReader& r) {
-    readEnabled(r, *this);
+    readCommon(r);
     r.get("interactable", interactable);
     r.getColor("normalColor", normalColor);
     r.getColor("highlightedColor", highlightedColor);

@@ -75,8 +75,13 @@ class Ads : public eng::Component {
     using 视频父级 = std::function<eng::GameObject*()>;
     static void 设置视频父级(视频父级 parent);
 
-    // A scene holds a fresh component; its SDK starts when the copy wakes.
-    std::unique_ptr<eng::Component> clone() const override { return std::make_unique<Ads>(); }
+    // A scene holds a fresh component (only its enabled flag copied); its SDK starts when the copy
+    // wakes.
+    std::unique_ptr<eng::Component> clone() const override {
+        auto copy = std::make_unique<Ads>();
+        copy->setEnabled(enabled());
+        return copy;
+    }
     void awake() override;
     void update() override;
     void onDestroy() override;

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "signal_analysis.h"
+#include "support/signal_analysis.h"
 
 namespace {
 

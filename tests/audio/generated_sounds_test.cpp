@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/audio/wav.h"
-#include "signal_analysis.h"
+#include "support/signal_analysis.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/mixer.h"
-#include "signal_analysis.h"
+#include "support/signal_analysis.h"
 
 namespace {
 

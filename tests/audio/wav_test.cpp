@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "engine/audio/wav.h"
-#include "signal_analysis.h"
+#include "support/signal_analysis.h"
 
 namespace {
 

@@ -1,16 +1,29 @@
-// Assets: shared pictures, fresh template clones, asynchronous loads in later frames, and clear
-// errors for broken templates.
+// Assets: shared pictures, fresh template clones, asynchronous loads in later frames, the fields
+// every component type takes, and clear errors for broken templates.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "program/注册组件.h"
 #include "support/engine_fixture.h"
 
 namespace {
 
 class AssetsTest : public testsupport::EngineTest {
   protected:
+    // The log holds exactly one line, naming the file and the place of the fault.
+    void expectOneErrorLine(const std::string& file, const std::string& place) {
+        auto lines = e().log().lines();
+        EXPECT_EQ(lines.size(), 1u) << logText();
+        if (lines.empty()) return;
+        EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(place), std::string::npos) << lines[0];
+    }
     void SetUp() override {
         EngineTest::SetUp();
         asset("图片/方块.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
@@ -89,13 +102,49 @@ TEST_F(AssetsTest, BrokenTemplatesLogOneLineNamingFileAndPlace) {
          "not a colour"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         asset(std::string(c.file) + ".json", c.json);
         e().log().clear();
-        EXPECT_EQ(e().assets().instantiate(c.file, world()), nullptr) << c.file;
-        auto lines = e().log().lines();
-        ASSERT_EQ(lines.size(), 1u) << c.file;
-        EXPECT_NE(lines[0].find(std::string(c.file) + ".json"), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find(c.place), std::string::npos) << lines[0];
+        EXPECT_EQ(e().assets().instantiate(c.file, world()), nullptr);
+        expectOneErrorLine(std::string(c.file) + ".json", c.place);
+    }
+}
+
+// Every component type the program registers, the engine's and the app's, read from a template.
+TEST_F(AssetsTest, EveryRegisteredComponentTakesEnabledAndRejectsUnknownFields) {
+    注册应用组件(e().registry());
+    const auto types = e().registry().names();
+    for (const char* named : {"Image", "VerticalLayoutGroup", "ScrollRect", "Ads"})
+        EXPECT_TRUE(std::find(types.begin(), types.end(), named) != types.end()) << named;
+    for (const auto& type : types) {
+        SCOPED_TRACE(type);
+        const std::string disabled = "UI/组件/关/" + type, misspelt = "UI/组件/错/" + type;
+        auto node = [&](nlohmann::json fields) {
+            fields["type"] = type;
+            return nlohmann::json{{"name", "根"}, {"components", {fields}}}.dump();
+        };
+        asset(disabled + ".json", node({{"enabled", false}}));
+        asset(misspelt + ".json", node({{"enabled", false}, {"enabeld", true}}));
+
+        e().log().clear();
+        // A copy outside the scene: no component wakes, yet the copy is what a scene gets.
+        auto proto = e().assets().prototype(disabled);
+        if (!proto) {
+            ADD_FAILURE() << "not read: " << logText();
+            continue;
+        }
+        auto copy = proto->cloneTree(nullptr);
+        for (const eng::GameObject* o :
+             {proto.get(), static_cast<const eng::GameObject*>(copy.get())}) {
+            EXPECT_EQ(o->components().size(), 1u);
+            for (auto& c : o->components())
+                EXPECT_FALSE(c->enabled()) << (o == proto.get() ? "template" : "copy");
+        }
+        EXPECT_EQ(logText(), "");
+
+        e().log().clear();
+        EXPECT_EQ(e().assets().prototype(misspelt), nullptr);
+        expectOneErrorLine(misspelt + ".json", "/根/components[0]: unknown field \"enabeld\"");
     }
 }
 

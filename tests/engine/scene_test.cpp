@@ -1,4 +1,5 @@
-// Scene graph: deferred destruction, subtree order, life references, component lifecycle.
+// Scene graph: deferred destruction, subtree order, life references, component lifecycle, scene
+// loads.
 #include <gtest/gtest.h>
 
 #include "engine/ui/image.h"
@@ -105,6 +106,31 @@ TEST_F(SceneTest, UnloadSceneKeepsMarkedObjects) {
     e().frame();
     EXPECT_NE(world().findRoot("kept"), nullptr);
     EXPECT_EQ(world().findRoot("gone"), nullptr);
+}
+
+TEST_F(SceneTest, LoadSceneIsFalseForAMissingSceneAndLeavesTheWorldAlone) {
+    asset("scenes/测试场景.json", R"({"objects": [{"name": "新", "noRect": true}]})");
+    world().create("旧");
+    e().frame();
+    auto rootNames = [&] {
+        std::vector<std::string> names;
+        for (auto& r : world().roots())
+            if (!r->isDestroying()) names.push_back(r->name());
+        return names;
+    };
+    const auto before = rootNames();
+    e().log().clear();
+
+    EXPECT_FALSE(e().loadScene("没有"));
+    EXPECT_EQ(e().log().lines(), (std::vector<std::string>{"no scene named \"没有\""}));
+    e().frame();
+    EXPECT_EQ(rootNames(), before);
+
+    e().log().clear();
+    EXPECT_TRUE(e().loadScene("测试场景"));
+    e().frame();
+    EXPECT_EQ(rootNames(), (std::vector<std::string>{"新"}));
+    EXPECT_EQ(e().log().lines(), std::vector<std::string>{});
 }
 
 TEST_F(SceneTest, DestroyingAComponentAloneKeepsItsObject) {

@@ -2,53 +2,17 @@
 // 0, 1 and 2 s, then the level's notes half a second apart, each at its key's pitch.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <span>
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/wav.h"
+#include "heard_keys.h"
 #include "pitch_fixture.h"
+#include "support/signal_analysis.h"
 
 namespace {
 
-constexpr double kRate = 48000;
-
-double keyFrequency(int k) {
-    return 440.0 * std::pow(2.0, (k - 17) / 12.0);
-}
-
-// Magnitude of the Hann-windowed signal x[start, start + n) at frequency f.
-double magnitudeAt(const std::vector<float>& x, size_t start, size_t n, double f) {
-    double re = 0, im = 0;
-    const double w = 2 * std::numbers::pi * f / kRate;
-    for (size_t i = 0; i < n; ++i) {
-        double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (n - 1));
-        double v = x[start + i] * hann;
-        re += v * std::cos(w * i);
-        im -= v * std::sin(w * i);
-    }
-    return std::hypot(re, im);
-}
-
-// The key whose fundamental gained most from the window before `at` to the window after it: the
-// note that started there, even over the ring of earlier notes.
-int keyStartingAt(const std::vector<float>& x, size_t at) {
-    const size_t n = static_cast<size_t>(0.4 * kRate), gap = static_cast<size_t>(0.01 * kRate);
-    int best = 0;
-    double bestGain = 0;
-    for (int k = 1; k <= 25; ++k) {
-        double f = keyFrequency(k);
-        double gain = magnitudeAt(x, at + gap, n, f) - magnitudeAt(x, at - gap - n, n, f);
-        if (gain > bestGain) bestGain = gain, best = k;
-    }
-    return best;
-}
-
-double rms(const std::vector<float>& x, size_t start, size_t n) {
-    double s = 0;
-    for (size_t i = start; i < start + n; ++i)
-        s += double(x[i]) * x[i];
-    return std::sqrt(s / double(n));
-}
+constexpr double kRate = eng::Mixer::kRate;
 
 // Where the key's own recording starts in the mix near `around`, in samples: the lag within
 // 30 ms at which the first 40 ms of the key's sound file match the output best (normalised
@@ -86,10 +50,7 @@ TEST_F(PitchTest, ListeningStageSoundsTheCountdownThenTheNotesOnTheirTimes) {
     const double t0 = e().time();
     p->初始化(level, 1, 0);
     e().runFor(3.0 + 0.5 * level + 1.0);
-    std::vector<float> left;
-    const auto& stereo = mixer->captured();
-    for (size_t i = 0; i < stereo.size(); i += 2)
-        left.push_back(stereo[i]);
+    const std::vector<float> left = audio_test::leftChannel(mixer->captured());
 
     struct Heard {
         double at;
@@ -105,7 +66,8 @@ TEST_F(PitchTest, ListeningStageSoundsTheCountdownThenTheNotesOnTheirTimes) {
     };
     ASSERT_GT(left.size(), sampleOf(expected.back().at + 0.45));
     // Quiet before the stage: the earlier stage has rung away and nothing starts early.
-    const double before = rms(left, sampleOf(-0.3), static_cast<size_t>(0.28 * kRate));
+    const double before =
+        audio_test::rms(std::span(left).subspan(sampleOf(-0.3), size_t(0.28 * kRate)));
     for (const auto& h : expected) {
         SCOPED_TRACE("note at " + std::to_string(h.at) + " s, key " + std::to_string(h.key));
         size_t ideal = sampleOf(h.at);
@@ -113,7 +75,8 @@ TEST_F(PitchTest, ListeningStageSoundsTheCountdownThenTheNotesOnTheirTimes) {
         ASSERT_GE(onset, 0);
         EXPECT_LE(std::abs(onset - static_cast<long>(ideal)), 48)
             << "onset off by " << (onset - long(ideal)) / 48.0 << " ms";
-        EXPECT_EQ(keyStartingAt(left, ideal), h.key);
-        EXPECT_GT(rms(left, ideal, 4800), 20 * before);
+        auto rising = pitch_test::keysStartingAt(left, ideal);
+        EXPECT_EQ(rising.empty() ? 0 : rising.front(), h.key);
+        EXPECT_GT(audio_test::rms(std::span(left).subspan(ideal, 4800)), 20 * before);
     }
 }

@@ -8,61 +8,62 @@
 
 namespace {
 
-TEST_F(PitchTest, JudgingMarksExactExtraAndMissedPicks) {
-    struct Case {
-        const char* what;
-        int level;
-        int extra;     // a key not played to pick as well (0: none)
-        bool dropOne;  // leave the last note unpicked
-        int state;
-    };
-    const Case cases[] = {
-        {"exact, in reverse order", 3, 0, false, 2},
-        {"one extra pick", 2, 1, false, 1},
-        {"a missed note", 3, 0, true, 1},
-    };
-    for (const auto& c : cases) {
-        auto* p = openFreePlay(c.level);
-        listen();
-        std::vector<int> notes = p->当前关卡音色;
-        std::vector<int> picks(notes.rbegin(), notes.rend());
-        int missed = 0;
-        if (c.dropOne) {
-            missed = picks.back();
-            picks.pop_back();
-        }
-        int extra = 0;
-        if (c.extra)
-            for (int k = 1; k <= 25 && !extra; ++k)
-                if (std::find(notes.begin(), notes.end(), k) == notes.end()) extra = k;
-        if (extra) picks.push_back(extra);
-        answer(picks);
-        EXPECT_EQ(p->测试状态, c.state) << c.what;
-        EXPECT_EQ(p->错误数量, (extra ? 1 : 0) + (missed ? 1 : 0)) << c.what;
-        EXPECT_FALSE(p->钢琴可弹);
-        e().frame();  // marks arrive a frame later
-        for (int k = 1; k <= 25; ++k) {
-            bool played = std::find(notes.begin(), notes.end(), k) != notes.end();
-            std::vector<std::string> want;
-            if (k == extra || k == missed)
-                want = {"错"};
-            else if (played)
-                want = {"对"};
-            EXPECT_EQ(marksOn(k), want) << c.what << ", key " << k;
-            if (k == extra || k == missed) {
-                EXPECT_EQ(keyLook(k).rfind("图片/错误", 0), 0u) << keyLook(k);
-            }
-        }
-        if (!marksOn(notes[0]).empty()) {
-            auto& rt = key(notes[0])->child(0)->rect();
-            EXPECT_EQ(rt.anchoredPosition, (eng::Vec2{0, 50}));
-        }
-        EXPECT_EQ(text("按钮1文本"), c.state == 2 ? "您的音感很棒" : "看广告复活") << c.what;
-        EXPECT_EQ(text("按钮2文本"), "确定") << c.what;
-        UI::单例().隐藏面板(kPanel);
-        e().frame();
+// Judging one answer, each case on a fresh engine and generator.
+struct JudgingCase {
+    const char* name;
+    int level;
+    bool extra;    // pick a key not played as well
+    bool dropOne;  // leave the first note unpicked
+    int state;
+};
+
+class PitchJudgingTest : public PitchTest, public ::testing::WithParamInterface<JudgingCase> {};
+
+TEST_P(PitchJudgingTest, MarksExactExtraAndMissedPicks) {
+    const auto& c = GetParam();
+    auto* p = openFreePlay(c.level);
+    listen();
+    std::vector<int> notes = p->当前关卡音色;
+    std::vector<int> picks(notes.rbegin(), notes.rend());  // in reverse order
+    int missed = 0;
+    if (c.dropOne) {
+        missed = picks.back();
+        picks.pop_back();
     }
+    int extra = 0;
+    if (c.extra)
+        for (int k = 1; k <= 25 && !extra; ++k)
+            if (std::find(notes.begin(), notes.end(), k) == notes.end()) extra = k;
+    if (extra) picks.push_back(extra);
+    answer(picks);
+    EXPECT_EQ(p->测试状态, c.state);
+    EXPECT_EQ(p->错误数量, (extra ? 1 : 0) + (missed ? 1 : 0));
+    EXPECT_FALSE(p->钢琴可弹);
+    e().frame();  // marks arrive a frame later
+    for (int k = 1; k <= 25; ++k) {
+        bool played = std::find(notes.begin(), notes.end(), k) != notes.end();
+        std::vector<std::string> want;
+        if (k == extra || k == missed)
+            want = {"错"};
+        else if (played)
+            want = {"对"};
+        EXPECT_EQ(marksOn(k), want) << "key " << k;
+        if (k == extra || k == missed) {
+            EXPECT_EQ(keyLook(k).rfind("图片/错误", 0), 0u) << keyLook(k);
+        }
+    }
+    // Every played key is marked (right or missed); the mark sits above its key.
+    ASSERT_FALSE(marksOn(notes[0]).empty());
+    EXPECT_EQ(key(notes[0])->child(0)->rect().anchoredPosition, (eng::Vec2{0, 50}));
+    EXPECT_EQ(text("按钮1文本"), c.state == 2 ? "您的音感很棒" : "看广告复活");
+    EXPECT_EQ(text("按钮2文本"), "确定");
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, PitchJudgingTest,
+                         ::testing::Values(JudgingCase{"ExactInReverseOrder", 3, false, false, 2},
+                                           JudgingCase{"OneExtraPick", 2, true, false, 1},
+                                           JudgingCase{"AMissedNote", 3, false, true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PitchTest, MarksArrivingAfterANewSetUpOrAHideAreDropped) {
     auto* p = openFreePlay(1);
@@ -79,26 +80,32 @@ TEST_F(PitchTest, MarksArrivingAfterANewSetUpOrAHideAreDropped) {
     EXPECT_EQ(world().findRoot("对"), nullptr);  // the late clones were destroyed, not left about
 }
 
-TEST_F(PitchTest, ResultButtonsInFreePlayLeave) {
-    struct Case {
-        const char* what;
-        bool pass;
-        const char* button;
-    };
-    const Case cases[] = {{"pass, button 1", true, "再听一遍"},
-                          {"pass, button 2", true, "提交"},
-                          {"fail, button 2", false, "提交"}};
-    for (const auto& c : cases) {
-        auto* p = openFreePlay(1);
-        listen();
-        answer(c.pass ? p->当前关卡音色 : std::vector<int>{});
-        click(named(c.button));
-        EXPECT_EQ(pitch(), nullptr) << c.what;
-        e().frame();
-    }
+// A result button after a free-play answer, each case on a fresh engine and generator.
+struct LeavingCase {
+    const char* name;
+    bool pass;
+    const char* button;
+};
+
+class PitchLeavingTest : public PitchTest, public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(PitchLeavingTest, ResultButtonsInFreePlayLeave) {
+    const auto& c = GetParam();
+    auto* p = openFreePlay(1);
+    listen();
+    answer(c.pass ? p->当前关卡音色 : std::vector<int>{});
+    click(named(c.button));
+    EXPECT_EQ(pitch(), nullptr);
+    e().frame();
     EXPECT_FALSE(std::filesystem::exists(dataDir / "cd.txt"));  // free play saves nothing
     EXPECT_EQ(logCount("UI/节奏感测试"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PitchLeavingTest,
+                         ::testing::Values(LeavingCase{"PassButton1", true, "再听一遍"},
+                                           LeavingCase{"PassButton2", true, "提交"},
+                                           LeavingCase{"FailButton2", false, "提交"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PitchTest, ReviveReplaysTheSameNotesWithFreshReplays) {
     e().prefs().setInt("mmmmmgg", 1);  // the video is granted at once

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <set>
 
+#include "engine/audio/mixer.h"
+#include "heard_keys.h"
 #include "pitch_fixture.h"
 #include "services/音效.h"
+#include "support/signal_analysis.h"
 
 namespace {
 
@@ -103,21 +106,54 @@ TEST_F(PitchTest, CountdownFlashesKeyFifteenAndColoursTheDigits) {
 }
 
 TEST_F(PitchTest, KeysIgnoredWhileListeningPickedAndUnpickedAfter) {
+    start(/*withMixer=*/true);
+    // The keys whose tones started since `before` (the sound effects playing then).
+    auto tonesSince = [&](const std::vector<eng::Ref<eng::AudioSource>>& before) {
+        std::vector<int> keys;
+        for (auto& ref : 音效::单例().音效列表) {
+            eng::AudioSource* s = ref.get();
+            if (!s ||
+                std::any_of(before.begin(), before.end(), [&](auto& b) { return b.get() == s; }))
+                continue;
+            int key = 0;
+            for (int k = 1; k <= 25 && !key; ++k)
+                if (s->clip == e().assets().audio("音感/" + std::to_string(k))) key = k;
+            keys.push_back(key);
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
     auto* p = openFreePlay(1);
+    auto before = 音效::单例().音效列表;
     pick(3);
     EXPECT_TRUE(p->玩家点击琴键.empty());
     EXPECT_EQ(keyLook(3), "图片/白键");
+    e().frame();
+    for (int k : tonesSince(before))
+        EXPECT_NE(k, 3) << "a key picked while listening sounded";
     listen();
-    size_t sounds = 音效::单例().音效列表.size();
+    before = 音效::单例().音效列表;
+    const double picked = e().time();
     pick(2);
     pick(15);
     EXPECT_EQ(p->玩家点击琴键, (std::vector<int>{2, 15}));
     EXPECT_EQ(keyLook(2), "图片/选中黑键");
     e().frame();  // the tone's clip arrives a frame later
-    EXPECT_GE(音效::单例().音效列表.size(), sounds);
+    EXPECT_EQ(tonesSince(before), (std::vector<int>{2, 15}));
+    before = 音效::单例().音效列表;
     pick(2);
     EXPECT_EQ(p->玩家点击琴键, (std::vector<int>{15}));
     EXPECT_EQ(keyLook(2), "图片/黑键");
+    e().frame();
+    EXPECT_EQ(tonesSince(before), std::vector<int>{}) << "unpicking sounds nothing";
+
+    // In the output, keys 2 and 15 are the two notes that start just after the picks.
+    e().runFor(0.5);
+    auto left = audio_test::leftChannel(mixer->captured());
+    const double at = picked + 2.5 / 60 + eng::Mixer::kSchedulingDelay;
+    auto rising = pitch_test::keysStartingAt(left, static_cast<size_t>(at * eng::Mixer::kRate));
+    ASSERT_GE(rising.size(), 2u);
+    EXPECT_EQ(std::set<int>(rising.begin(), rising.begin() + 2), (std::set<int>{2, 15}));
 }
 
 TEST_F(PitchTest, ReplayKeepsPicksAndCountsDown) {

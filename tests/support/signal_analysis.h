@@ -1,5 +1,5 @@
-// Measurements on rendered or generated sound for the audio tests: a fine frequency estimate,
-// level envelopes, spectral centroid and onsets.
+// Measurements on rendered or generated sound for the tests that listen: a fine frequency
+// estimate, the magnitude at one frequency, levels, spectral centroid and onsets.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +14,14 @@ namespace audio_test {
 double peakFrequency(std::span<const float> x, double rate, double guess, size_t start,
                      size_t length);
 
+// Magnitude of the Hann-windowed x[start, start + length) at frequency `f`.
+double magnitudeAt(std::span<const float> x, double rate, double f, size_t start, size_t length);
+
 // Cents from `reference` to `f`.
 double cents(double f, double reference);
+
+// RMS level of the whole of `x`.
+double rms(std::span<const float> x);
 
 // RMS level of consecutive windows of `window` samples.
 std::vector<double> rmsEnvelope(std::span<const float> x, size_t window);

@@ -1,4 +1,4 @@
-// Measurements for the audio tests (see signal_analysis.h).
+// Measurements on sound for the tests (see signal_analysis.h).
 #include "signal_analysis.h"
 
 #include <cmath>
@@ -92,18 +92,26 @@ double peakFrequency(std::span<const float> x, double rate, double guess, size_t
     return (a + b) / 2;
 }
 
+double magnitudeAt(std::span<const float> x, double rate, double f, size_t start, size_t length) {
+    auto seg = x.subspan(start, length);
+    return magnitude(seg, hann(seg.size()), f, rate);
+}
+
 double cents(double f, double reference) {
     return 1200 * std::log2(f / reference);
 }
 
+double rms(std::span<const float> x) {
+    double sum = 0;
+    for (float v : x)
+        sum += double(v) * v;
+    return x.empty() ? 0 : std::sqrt(sum / static_cast<double>(x.size()));
+}
+
 std::vector<double> rmsEnvelope(std::span<const float> x, size_t window) {
     std::vector<double> env;
-    for (size_t at = 0; at + window <= x.size(); at += window) {
-        double sum = 0;
-        for (size_t i = at; i < at + window; ++i)
-            sum += double(x[i]) * x[i];
-        env.push_back(std::sqrt(sum / static_cast<double>(window)));
-    }
+    for (size_t at = 0; at + window <= x.size(); at += window)
+        env.push_back(rms(x.subspan(at, window)));
     return env;
 }
 

@@ -11,11 +11,11 @@
 
 #include <unistd.h>
 
+#include "engine/loop/engine.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/text.h"
 #include "frame/普通单例.h"
-#include "loop/engine.h"
-#include "ui/draw_list.h"
-#include "ui/scroll_view.h"
-#include "ui/text.h"
 #include "ui/行列表.h"
 
 namespace {

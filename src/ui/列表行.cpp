@@ -1,9 +1,9 @@
 // A row's name index and per-row click handlers (see 列表行.h).
 #include "ui/列表行.h"
 
-#include "ui/image.h"
-#include "ui/selectable.h"
-#include "ui/text.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 void 列表行::awake() {
     eng::GameObject* 根 = gameObject();

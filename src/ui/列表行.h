@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "core/callback.h"
-#include "scene/game_object.h"
+#include "engine/core/callback.h"
+#include "engine/scene/game_object.h"
 
 namespace eng {
 class Button;

@@ -1,8 +1,8 @@
 // Filling, ordering and re-binding the rows of a row list (see 行列表.h).
 #include "ui/行列表.h"
 
+#include "engine/ui/layout_group.h"
 #include "services/方法.h"
-#include "ui/layout_group.h"
 
 行列表::行列表(std::string 行模板_, 设置回调 设置_, 克隆源 源_)
     : 行模板(std::move(行模板_)), 设置(std::move(设置_)), 源(std::move(源_)) {

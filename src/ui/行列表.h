@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/callback.h"
-#include "scene/component.h"
+#include "engine/core/callback.h"
+#include "engine/scene/component.h"
 #include "ui/列表行.h"
 #include "ui/行窗口.h"
 

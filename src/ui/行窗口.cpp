@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/game_object.h"
-#include "ui/scroll_view.h"
-#include "ui/ui_behaviour.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_behaviour.h"
 
 行范围 可见行(const 行排布& 排布, int 行数, float 已滚, float 视高, int 余量) {
     if (行数 <= 0) return {};

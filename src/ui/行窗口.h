@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/math.h"
+#include "engine/core/math.h"
 
 namespace eng {
 class GameObject;

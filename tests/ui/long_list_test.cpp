@@ -2,8 +2,8 @@
 // the right indexes, and the content stays as tall as the whole list. Also the visible range.
 #include <gtest/gtest.h>
 
+#include "engine/ui/layout.h"
 #include "row_list_fixture.h"
-#include "ui/layout.h"
 
 namespace rowtest {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <set>
 
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "row_list_fixture.h"
-#include "ui/image.h"
-#include "ui/selectable.h"
 
 namespace rowtest {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/draw_list.h"
+#include "engine/ui/text.h"
 #include "services/加载资源.h"
 #include "support/engine_fixture.h"
 #include "ui/UI.h"
-#include "ui/draw_list.h"
-#include "ui/text.h"
 #include "ui/行列表.h"
 
 namespace rowtest {

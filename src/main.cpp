@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
         };
     } else {
         std::string error;
-        auto window = eng::SdlPlatform::create({}, &error);
+        eng::SdlWindowOptions 窗口;
+        窗口.title = "听力训练";
+        auto window = eng::SdlPlatform::create(窗口, &error);
         if (!window) {
             std::fprintf(stderr, "tingli: %s (try --headless)\n", error.c_str());
             return 1;

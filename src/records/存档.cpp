@@ -7,7 +7,12 @@
 #include "engine/loop/engine.h"
 #include "records/存档格式.h"
 #include "records/资源.h"
-#include "engine/storage/atomic_file.h"
+
+eng::WriteResult 写入存档文件(const ::玩家& 记录, const std::string& 文件) {
+    std::vector<uint8_t> 字节 = 写成字节(记录);
+    if (字节.empty()) return {false, "the record cannot be written as a save file"};
+    return eng::writeFileAtomic(文件, 字节);
+}
 
 ::玩家 存档::读取存档() {
     if (!eng::Engine::exists()) return ::玩家();
@@ -52,7 +57,7 @@ bool 存档::保存存档(const ::玩家& 记录, const std::string& 文件夹, 
         ~清除() { 标志 = false; }
     } 守卫{存档中};
     if (文件夹.empty()) return false;
-    auto 结果 = eng::writeFileAtomic(路径(文件夹), 写成字节(记录));
+    auto 结果 = 写入存档文件(记录, 路径(文件夹));
     if (!结果.ok) 日志.error("cannot write the save file " + 路径(文件夹) + ": " + 结果.error);
     return 结果.ok;
 }

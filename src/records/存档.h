@@ -5,8 +5,13 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/storage/atomic_file.h"
 #include "frame/普通单例.h"
 #include "records/玩家.h"
+
+// The one way a save file is written: `记录` encoded whole, then put in place of `文件`
+// atomically. A record that cannot be encoded writes nothing and says why.
+eng::WriteResult 写入存档文件(const ::玩家& 记录, const std::string& 文件);
 
 class 存档 : public 普通单例<存档> {
     friend class 普通单例<存档>;

@@ -17,6 +17,7 @@
 
 #include "engine/storage/atomic_file.h"
 #include "record_json.h"
+#include "records/存档.h"
 #include "records/存档格式.h"
 
 namespace {
@@ -137,9 +138,7 @@ int write(const std::string& jsonPath, const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return fail(path, "is a folder, not a file");
-    std::vector<uint8_t> bytes = 写成字节(record);
-    if (bytes.empty()) return fail(jsonPath, "the record cannot be written as a save file");
-    auto result = eng::writeFileAtomic(path, bytes);
+    auto result = 写入存档文件(record, path);
     if (!result.ok) return fail(path, result.error);
     return 0;
 }

@@ -25,7 +25,7 @@ namespace eng {
 struct SdlWindowOptions {
     int width = 1280, height = 720;
     bool fullScreen = false;
-    std::string title = "听力训练";
+    std::string title;  // the window's caption, given by the program
     bool vsync = true;
 };
 

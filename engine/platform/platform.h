@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/platform/keyboard.h"
+
 namespace eng {
 
 class Engine;
@@ -24,6 +26,11 @@ class Platform {
     virtual void openURL(const std::string& url) = 0;
     virtual void quit() = 0;
     virtual bool quitRequested() const = 0;
+
+    // A key pressed or released as a user's would be (scripts use this): it takes the backend's
+    // own input path and reaches the keyboard state at the next frame's input. Here it goes
+    // straight into that queue; false when the backend could not send it.
+    virtual bool sendKey(Engine& engine, KeyCode key, bool down);
 
     // Frame hooks: gather input before the frame, show it after.
     virtual void pollInput(Engine&) {}

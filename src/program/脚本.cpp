@@ -1,40 +1,43 @@
 // The script runner (see 脚本.h).
 #include "program/脚本.h"
 
+#include <chrono>
 #include <sstream>
 
 #include "engine/loop/engine.h"
-#include "ui/UI.h"
+#include "engine/platform/key_names.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/ui/click.h"
+#include "engine/ui/scene_dump.h"
 #include "engine/ui/selectable.h"
 
 namespace {
 
-eng::GameObject* 子树中找按钮(eng::GameObject& root, const std::string& 名称) {
-    eng::GameObject* found = nullptr;
-    root.walk([&](eng::GameObject& o) {
-        if (found || o.name() != 名称 || o.isDestroying()) return;
-        auto* b = o.getComponent<eng::Button>();
-        if (b && b->isActiveAndEnabled()) found = &o;
-    });
-    return found;
+// The rest of the line after the command, without the spaces around it.
+std::string 余下(std::istringstream& in) {
+    std::string s;
+    std::getline(in >> std::ws, s);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
+    return s;
+}
+
+bool 是按钮(eng::GameObject& o) {
+    auto* b = o.getComponent<eng::Button>();
+    return b && b->isActiveAndEnabled();
+}
+
+// The system clock in seconds since 1970, to the microsecond.
+double 墙钟() {
+    using namespace std::chrono;
+    auto us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return static_cast<double>(us) / 1e6;
 }
 
 }  // namespace
 
-eng::GameObject* 脚本执行::找按钮(const std::string& 名称) {
-    auto& ui = UI::单例();
-    // Topmost first: the pop-up layer down to the bottom one, later panels before earlier ones.
-    for (int layer = 3; layer >= 0; --layer) {
-        eng::GameObject* l = ui.获取层级对象(static_cast<UI层级>(layer));
-        if (!l) continue;
-        for (size_t i = l->childCount(); i-- > 0;)
-            if (auto* b = 子树中找按钮(*l->child(i), 名称)) return b;
-    }
-    auto& roots = eng::Engine::current().world().roots();
-    for (size_t i = roots.size(); i-- > 0;)
-        if (auto* b = 子树中找按钮(*roots[i], 名称)) return b;
-    return nullptr;
+eng::GameObject* 脚本执行::找按钮(const eng::ObjectPath& 路径) {
+    return eng::pick(eng::findShown(eng::Engine::current().world(), 路径, 是按钮), 路径);
 }
 
 void 脚本执行::开始(std::vector<std::string> lines, 截图函数 截图) {
@@ -45,6 +48,9 @@ void 脚本执行::开始(std::vector<std::string> lines, 截图函数 截图) {
 
 eng::Routine 脚本执行::执行() {
     auto& e = engine();
+    // The first line runs in the first frame, once the start scene's objects have started (the
+    // home screen is shown then), not before the frame loop.
+    co_await eng::nextFrame();
     for (size_t n = 0; n < 行_.size(); ++n) {
         std::istringstream in(行_[n]);
         std::string cmd;
@@ -52,14 +58,24 @@ eng::Routine 脚本执行::执行() {
         if (cmd.empty() || cmd[0] == '#') continue;
         auto bad = [&](const std::string& why) {
             ++错误数_;
-            e.log().error("script line " + std::to_string(n + 1) + ": " + why);
+            e.log().error("script line " + std::to_string(n + 1) + " (" + 行_[n] + "): " + why);
         };
         if (cmd == "click") {
-            std::string name;
-            std::getline(in >> std::ws, name);
-            eng::GameObject* b = 找按钮(name);
+            std::string text = 余下(in), why;
+            auto path = eng::ObjectPath::parse(text, &why);
+            if (!path) {
+                bad("bad button path \"" + text + "\": " + why);
+                continue;
+            }
+            // Shown buttons only; whether one is interactable is the game's business (a click
+            // on one that is not does nothing, as for a user).
+            const double 起 = e.time();
+            eng::GameObject* b = nullptr;
+            while (!(b = 找按钮(*path)) && e.time() - 起 < 点击等待秒数)
+                co_await eng::nextFrame();
             if (!b || !eng::queueClick(e, *b)) {
-                bad("no active button named \"" + name + "\"");
+                bad("no shown button matches \"" + text + "\" after waiting " +
+                    std::to_string(static_cast<int>(点击等待秒数)) + " s");
                 continue;
             }
             co_await eng::nextFrame();  // the click is handled at the start of the next frame
@@ -71,6 +87,25 @@ eng::Routine 脚本执行::执行() {
             }
             eng::queueClickAt(e, {x, 1080 - y});
             co_await eng::nextFrame();
+        } else if (cmd == "key") {
+            std::string name = 余下(in);
+            auto code = eng::keyFromName(name);
+            if (!code) {
+                bad("no key named \"" + name + "\"");
+                continue;
+            }
+            // The press is seen in the next frame and the release in the one after, as two
+            // separate events, the way a user's key arrives.
+            if (!e.platform().sendKey(e, *code, true)) {
+                bad("the key press could not be sent");
+                continue;
+            }
+            co_await eng::nextFrame();
+            if (!e.platform().sendKey(e, *code, false)) {
+                bad("the key release could not be sent");
+                continue;
+            }
+            co_await eng::nextFrame();
         } else if (cmd == "wait") {
             double s = 0;
             if (!(in >> s) || s < 0) {
@@ -79,8 +114,7 @@ eng::Routine 脚本执行::执行() {
             }
             co_await eng::waitSeconds(s);
         } else if (cmd == "screenshot") {
-            std::string file;
-            std::getline(in >> std::ws, file);
+            std::string file = 余下(in);
             if (file.empty()) {
                 bad("screenshot needs a file name");
                 continue;
@@ -90,6 +124,19 @@ eng::Routine 脚本执行::执行() {
                 bad("cannot save a screenshot to " + file);
             else
                 e.log().info("screenshot saved to " + file);
+        } else if (cmd == "dump") {
+            std::string file = 余下(in);
+            if (file.empty()) {
+                bad("dump needs a file name");
+                continue;
+            }
+            auto json = eng::dumpScene(e.world(), e.time(), 墙钟());
+            auto text =
+                json.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+            if (auto r = eng::writeFileAtomic(file, text); !r.ok)
+                bad("cannot write the dump to " + file + ": " + r.error);
+            else
+                e.log().info("dump written to " + file);
         } else if (cmd == "quit") {
             e.platform().quit();
             break;

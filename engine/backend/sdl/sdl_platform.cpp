@@ -95,6 +95,22 @@ CanvasMapping SdlPlatform::windowMapping() const {
     return CanvasMapping::fit(w, h);
 }
 
+bool SdlPlatform::sendKey(Engine& engine, KeyCode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.timestamp = SDL_GetTicks();
+    e.key.windowID = SDL_GetWindowID(window_.get());
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.mod = KMOD_NONE;
+    int pushed = SDL_PushEvent(&e);
+    if (pushed == 1) return true;
+    engine.log().error(std::string("cannot send a key event: ") +
+                       (pushed == 0 ? "an event filter dropped it" : SDL_GetError()));
+    return false;
+}
+
 void SdlPlatform::pollInput(Engine& engine) {
     CanvasMapping m = windowMapping();
     SDL_Event e;

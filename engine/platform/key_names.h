@@ -1,0 +1,23 @@
+// Key names as SDL spells them ("Return", "Keypad Enter", "Z", "F1"), turned into the engine's
+// key codes (SDL's key codes on a US layout), so scripts can name keys without SDL.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "engine/platform/keyboard.h"
+
+namespace eng {
+
+struct KeyName {
+    std::string_view name;
+    KeyCode code;
+};
+
+// The key code of the physical key `name` (case-insensitive, as SDL compares), or none.
+std::optional<KeyCode> keyFromName(std::string_view name);
+// Every name keyFromName knows, each key once.
+std::span<const KeyName> keyNames();
+
+}  // namespace eng

@@ -101,7 +101,7 @@ TEST_F(PitchTest, ListeningStageSoundsTheCountdownThenTheNotesOnTheirTimes) {
     ASSERT_EQ(expected.size(), 3u + level);
 
     auto sampleOf = [&](double t) {
-        return static_cast<size_t>(std::llround((t0 + t + eng::Mixer::kSchedulingDelay) * kRate));
+        return static_cast<size_t>(std::llround((t0 + t + mixer->lookAhead()) * kRate));
     };
     ASSERT_GT(left.size(), sampleOf(expected.back().at + 0.45));
     // Quiet before the stage: the earlier stage has rung away and nothing starts early.

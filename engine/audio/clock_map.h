@@ -44,7 +44,7 @@ class ClockMap {
 
     static constexpr int kSpan = 8;              // callbacks over which pacing is checked
     static constexpr double kWindow = 0.5;       // seconds of paced callbacks in the estimate
-    static constexpr int kPacedToSync = 4;       // paced callbacks before the map is synced
+    static constexpr int kPacedToSync = 16;      // paced callbacks before the map is synced
     static constexpr double kMaxSlew = 500e-6;   // largest slew, seconds per second
     static constexpr double kSlewTime = 0.5;     // time constant of the slew, seconds
     static constexpr double kJumpBand = 0.002;   // seconds of error that count as a re-sync

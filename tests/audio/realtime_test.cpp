@@ -131,7 +131,7 @@ TEST(ClockMap, RecoversWithinASecondFromStartUpBurstsUnderrunsAndLatencyChanges)
     const Case cases[] = {
         {"takes 1.2 s at connection", [](Device& d) { d.burst = 57600; }, 2.2},
         {"sits 1.4 s on the first block", [](Device& d) { d.startsPlaying = 1.4; }, 2.4},
-        {"underruns for 80 ms at 5 s",
+        {"callbacks stall 100 ms at 5 s (an underrun of 80 ms)",
          [](Device& d) {
              d.blockedFrom = 5;
              d.blockedFor = 0.1;

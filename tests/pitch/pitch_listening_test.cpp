@@ -149,7 +149,8 @@ TEST_F(PitchTest, HidingMidCountdownStopsEverything) {
     UI::单例().隐藏面板(kPanel);
     e().runFor(6);
     EXPECT_EQ(e().routines().count(), 0u);
-    // Key 15's second tone (placed at 1.1 s) has died away by 4.5 s; nothing sounds after that.
+    // Key 15's second tone (due at 1 s, placed a look-ahead later) has died away by 4.5 s;
+    // nothing sounds after that.
     const auto& pcm = mixer->captured();
     size_t from = static_cast<size_t>(4.5 * eng::Mixer::kRate) * eng::Mixer::kChannels;
     ASSERT_GT(pcm.size(), from);

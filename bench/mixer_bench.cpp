@@ -31,7 +31,8 @@ void BM_MixVoices(benchmark::State& state) {
     auto clip = tone(static_cast<int>(state.range(1)));
     eng::Mixer m;
     for (int i = 0; i < voices; ++i)
-        m.play(clip, 0.01f, true, i * 0.0001);  // staggered so the voices read different frames
+        m.play(clip, 0.01f, true, i * 0.0001,
+               eng::SoundPlacement::Sequenced);  // staggered so the voices read different frames
     std::vector<float> out(kBlock * eng::Mixer::kChannels);
     // Past the scheduling delay: every voice has started and sounds in every block.
     for (int i = 0; i < 20; ++i)
@@ -56,7 +57,7 @@ void BM_MixVoicesRamping(benchmark::State& state) {
     eng::Mixer m;
     std::vector<eng::VoiceId> ids;
     for (int i = 0; i < voices; ++i)
-        ids.push_back(m.play(clip, 0.01f, true, 0));
+        ids.push_back(m.play(clip, 0.01f, true, 0, eng::SoundPlacement::Sequenced));
     std::vector<float> out(kBlock * eng::Mixer::kChannels);
     for (int i = 0; i < 20; ++i)
         m.render(out.data(), kBlock);

@@ -2,7 +2,7 @@
 // drawn from 10 to 40 ms on the virtual clock, rendered offline. The routine starts in whatever
 // frame comes first after 0.5 s (so its start is off the sample grid). Every onset is found in
 // the rendered sound and compared with its ideal time (the routine's start plus i * 0.23 s plus
-// the scheduling delay). Counters: max_err_us (largest |onset - ideal|, microseconds), drift_us
+// the mixer's look-ahead). Counters: max_err_us (largest |onset - ideal|, microseconds), drift_us
 // (error of the last beat minus that of the first), onsets (16 expected), frames (per run),
 // start_s (the routine's start).
 //   build-rel/bin/bench_onset_bench
@@ -102,8 +102,7 @@ Result runSequence(uint64_t seed) {
     r.found = static_cast<int>(found.size());
     std::vector<double> errors;
     for (int i = 0; i < std::min(kBeats, r.found); ++i) {
-        double ideal =
-            (seq->startTime + i * kStep + eng::Mixer::kSchedulingDelay) * eng::Mixer::kRate;
+        double ideal = (seq->startTime + i * kStep + m->lookAhead()) * eng::Mixer::kRate;
         double us = (static_cast<double>(found[i]) - ideal) * 1e6 / eng::Mixer::kRate;
         errors.push_back(std::abs(us) < 1e-6 ? 0 : us);  // rounding noise of the sums
     }

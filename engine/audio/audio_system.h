@@ -11,12 +11,19 @@ namespace eng {
 
 using VoiceId = uint64_t;
 
+// How a new voice is placed in time.
+enum class SoundPlacement {
+    Immediate,  // at once: a sound the user triggered; `time` is the frame's time
+    Sequenced,  // at `time` (a routine's due time) plus the output's look-ahead
+};
+
 class AudioSystem {
   public:
     virtual ~AudioSystem() = default;
-    // Starts `clip` at engine time `startTime` (seconds; a time already past starts at once).
+    // Starts `clip` as `placement` says for engine time `time` (seconds; a sequenced time
+    // already past starts at once).
     virtual VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
-                         double startTime) = 0;
+                         double time, SoundPlacement placement) = 0;
     virtual void setVolume(VoiceId v, float volume) = 0;
     virtual void setLoop(VoiceId v, bool loop) = 0;
     virtual void pause(VoiceId v) = 0;

@@ -6,30 +6,66 @@
 
 namespace eng {
 
-void ClockMap::engineFrame(double engineTime, double seconds) {
+void ClockMap::deviceCallback(int64_t frame, int64_t frames, double seconds) noexcept {
+    const double offset = static_cast<double>(frame) - seconds * rate_;
+    const int64_t k = callbacks_++;
+    history_[static_cast<size_t>(k % (kSpan + 1))] = {frame, seconds};
+    if (k == 0) {
+        // Nothing tells yet when the device will play: take the first block as playing now.
+        estimate_.store(offset, std::memory_order_relaxed);
+        published_.store(1, std::memory_order_release);
+        return;
+    }
+    // Paced: no more frames taken over the last blocks than real time allows, with half a
+    // block and a millisecond of slack for a callback that was itself late.
+    const Callback& from =
+        history_[static_cast<size_t>(std::max<int64_t>(0, k - kSpan) % (kSpan + 1))];
+    const double slack = static_cast<double>(frames) / 2 + 0.001 * rate_;
+    if (static_cast<double>(frame - from.frame) > (seconds - from.seconds) * rate_ + slack) return;
+
+    paced_[static_cast<size_t>(pacedNext_)] = {offset, seconds};
+    pacedNext_ = (pacedNext_ + 1) % static_cast<int>(paced_.size());
+    pacedCount_ = std::min(pacedCount_ + 1, static_cast<int>(paced_.size()));
+    double best = offset;
+    for (int i = 0; i < pacedCount_; ++i) {
+        const Reading& r = paced_[static_cast<size_t>(i)];
+        if (seconds - r.seconds <= kWindow) best = std::max(best, r.offset);
+    }
+    estimate_.store(best, std::memory_order_relaxed);
+    const int seen = published_.load(std::memory_order_relaxed);
+    published_.store(std::min(seen + 1, 2 + kPacedToSync), std::memory_order_release);
+}
+
+void ClockMap::engineFrame(double engineTime, double seconds, bool mayJump) {
     // A frame's time is sampled at its start and reported later, so the smallest difference
     // seen is the closest to the true offset between the two clocks.
-    double d = seconds - engineTime;
+    const double d = seconds - engineTime;
     if (!haveEngine_ || d < engineToSteady_) engineToSteady_ = d;
+    const double dt = haveEngine_ ? std::max(0.0, engineTime - lastEngine_) : 0;
     haveEngine_ = true;
+    lastEngine_ = engineTime;
 
-    if (!haveDevice_.load(std::memory_order_acquire)) {
+    const int published = published_.load(std::memory_order_acquire);
+    if (published == 0) {
         // No callback yet: pretend the device starts now, so placement is sane meanwhile.
-        if (!synced_) applied_ = -engineTime * rate_;
+        applied_ = -engineTime * rate_;
         return;
     }
-    // Callbacks run late, which lowers frame - time * rate: the largest recent value is best.
-    recent_[static_cast<size_t>(recentNext_)] = device_.load(std::memory_order_relaxed);
-    recentNext_ = (recentNext_ + 1) % kWindow;
-    recentCount_ = std::min(recentCount_ + 1, kWindow);
-    double device = *std::max_element(recent_.begin(), recent_.begin() + recentCount_);
-    double target = device + engineToSteady_ * rate_;
-    if (!synced_ || recentCount_ < kWindow) {  // settle quickly while the window fills
+    const double target = estimate_.load(std::memory_order_relaxed) + engineToSteady_ * rate_;
+    if (published < 2 + kPacedToSync) {  // not playing steadily yet: follow what there is
         applied_ = target;
-        synced_ = true;
         return;
     }
-    applied_ += std::clamp(target - applied_, -kMaxSlewPerFrame, kMaxSlewPerFrame);
+    synced_ = true;
+    const double error = target - applied_;
+    if (mayJump || std::abs(error) > kForceJump * rate_) {
+        // Nothing to disturb, or a sequence that is off anyway: take the estimate as it is.
+        if (std::abs(error) > kJumpBand * rate_) ++resyncs_;
+        applied_ = target;
+        return;
+    }
+    const double most = kMaxSlew * rate_ * dt;
+    applied_ += std::clamp(error * std::min(1.0, dt / kSlewTime), -most, most);
 }
 
 }  // namespace eng

@@ -15,22 +15,36 @@ double steadySeconds(std::chrono::steady_clock::time_point t) {
 }
 }  // namespace
 
-Mixer::Mixer(Mode mode) : mode_(mode) {}
+namespace {
+double lookAheadFor(Mixer::Mode mode, int deviceBuffer) {
+    if (mode == Mixer::Mode::Offline) return Mixer::kLateFrame;
+    return Mixer::kLateFrame + Mixer::kRealtimeMargin +
+           static_cast<double>(deviceBuffer) / Mixer::kRate;
+}
+}  // namespace
+
+Mixer::Mixer(Mode mode) : mode_(mode), lookAhead_(lookAheadFor(mode, kDefaultDeviceBuffer)) {}
+
+void Mixer::setDeviceBuffer(int frames) {
+    lookAhead_ = lookAheadFor(mode_, frames);
+}
 
 Mixer::~Mixer() {
     // A realtime subclass has closed its device by now, so nothing else touches the voices.
     active_ = nullptr;
 }
 
-int64_t Mixer::sampleFor(double engineTime) const {
-    double t = engineTime + kSchedulingDelay;
-    double s = mode_ == Mode::Offline ? t * kRate : clockMap_.sampleAt(t);
+int64_t Mixer::sampleOf(double engineTime) const {
+    double s = mode_ == Mode::Offline ? engineTime * kRate : clockMap_.sampleAt(engineTime);
     return std::llround(s);
 }
 
+int64_t Mixer::sampleFor(double engineTime) const {
+    return sampleOf(engineTime + lookAhead_);
+}
+
 int64_t Mixer::nowSample() const {
-    double s = mode_ == Mode::Offline ? now_ * kRate : clockMap_.sampleAt(now_);
-    return std::llround(s);
+    return sampleOf(now_);
 }
 
 Mixer::Control* Mixer::find(VoiceId v) {
@@ -65,8 +79,8 @@ void Mixer::send(Control& c, mix::Message::Kind kind, int64_t stamp, float value
     toAudio_.push(m);
 }
 
-VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
-                    double startTime) {
+VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, double time,
+                    SoundPlacement placement) {
     VoiceId id = nextId_++;
     Control& c = controls_[id];
     c.stopped = true;  // until it proves playable
@@ -77,7 +91,13 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool lo
     }
     c.stopped = false;
     c.clip = std::move(clip);
-    int64_t start = std::max(sampleFor(startTime), nowSample());
+    const bool immediate = placement == SoundPlacement::Immediate;
+    int64_t start = std::max(immediate ? sampleOf(time) : sampleFor(time), nowSample());
+    if (!immediate) {
+        const double at = std::max(time + lookAhead_, now_);
+        lastSequenced_ = sequenced_ ? std::max(lastSequenced_, at) : at;
+        sequenced_ = true;
+    }
     c.model.length = static_cast<int64_t>(c.clip->frames());
     c.model.anchorSample = start;
     c.model.loop = loop;
@@ -91,7 +111,9 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool lo
     v.gain = v.target = volume;
     v.retiredNote.kind = mix::Message::Retired;
     v.retiredNote.voice = &v;
-    send(c, mix::Message::Play, start);
+    // An immediate voice starts in the block that takes it (in real time the sample of the
+    // frame's time is only an estimate of what is being rendered).
+    send(c, mix::Message::Play, start, 0, immediate);
     return id;
 }
 
@@ -162,8 +184,10 @@ void Mixer::collect() {
 void Mixer::update(double engineTime) {
     now_ = engineTime;
     updated_ = true;
-    if (mode_ == Mode::Realtime)
-        clockMap_.engineFrame(engineTime, steadySeconds(std::chrono::steady_clock::now()));
+    if (mode_ == Mode::Realtime) {
+        bool quiet = !sequenced_ || engineTime - lastSequenced_ >= kSequenceGap;
+        clockMap_.engineFrame(engineTime, steadySeconds(std::chrono::steady_clock::now()), quiet);
+    }
     if (mode_ == Mode::Offline && follow_) {
         int64_t target = std::llround(engineTime * kRate);
         if (target > rendered_) {
@@ -214,7 +238,7 @@ bool Mixer::writeCapture(const std::filesystem::path& file, double maxTail, std:
 }
 
 void Mixer::pull(float* out, size_t frames, std::chrono::steady_clock::time_point now) noexcept {
-    clockMap_.deviceCallback(rendered_, steadySeconds(now));
+    clockMap_.deviceCallback(rendered_, static_cast<int64_t>(frames), steadySeconds(now));
     renderBlock(out, frames);
 }
 

@@ -2,17 +2,27 @@
 // caller renders, and engine time maps 1:1 onto the sample clock) or under an audio device whose
 // callback thread pulls samples (engine time mapped onto the device clock by a ClockMap).
 //
-// Placement. Every command takes effect kSchedulingDelay after the engine time it is issued for:
-// play(clip, volume, loop, T) starts the clip at sample round((T + delay) * 48000) offline (on
-// the device clock in realtime), but never before the sample of the latest update()'s time, so a
-// start time long past starts at once. Volume, loop, pause, resume and stop are stamped with the
-// latest update()'s time plus the delay. The delay covers a routine resuming one 40 ms frame
-// late plus an asset load completing a frame after that, plus one device buffer, so a request
-// always reaches the audio thread before its sample is rendered.
+// Placement. play(clip, volume, loop, T, placement) starts a voice in one of two ways:
+// - Immediate (a sound the user triggered, e.g. in a click handler): at once. Offline at the
+//   sample of T, the frame's time; in real time in the next block the device renders.
+// - Sequenced (a sound of a routine: a countdown, notes, beats): at T, the routine's due time,
+//   plus lookAhead(), so that the steps of a sequence keep their grid however late the frames
+//   that resume the routine come. A start time long past starts at the latest update()'s time.
+// Volume, loop, pause, resume and stop are stamped with the latest update()'s time plus the
+// look-ahead.
+//
+// The look-ahead covers what may stand between a sequenced sound's due time and the moment its
+// request reaches the audio thread: the routine resuming in a frame up to kLateFrame late (the
+// engine tolerates frames of up to 40 ms; a routine due just after a frame started resumes in
+// the next one), and in real time kRealtimeMargin for the work of that frame before routines
+// run and the noise of the device clock estimate, plus one device buffer (a callback renders a
+// whole buffer ahead of its time). Offline nothing has to reach a device in time, but a
+// rendered run keeps the late-frame part so that sequences sit where they sit in real time,
+// less the device.
 //
 // Is-playing. Decided by engine time alone: a voice plays from play() until stop() or pause(),
 // or, not looping, until the latest update()'s time has reached the sample after its last one
-// (with the delay, T + delay + length for a voice that was never paused). How far the audio
+// (T + look-ahead + length for a sequenced voice that was never paused). How far the audio
 // thread has rendered does not matter, so offline runs and tests are deterministic.
 #pragma once
 
@@ -35,7 +45,18 @@ class Mixer : public AudioSystem {
   public:
     static constexpr int kRate = 48000;
     static constexpr int kChannels = 2;
-    static constexpr double kSchedulingDelay = 0.100;  // seconds
+    // Seconds a routine may resume after its due time: one frame of the longest the engine
+    // tolerates.
+    static constexpr double kLateFrame = 0.040;
+    // Seconds, in real time, for the resuming frame's work before routines run and the error
+    // of the device clock estimate.
+    static constexpr double kRealtimeMargin = 0.005;
+    // Seconds after the last sequenced start before the device clock may re-sync with a jump:
+    // longer than any step of a sequence.
+    static constexpr double kSequenceGap = 2.0;
+
+    // Frames per device buffer assumed until the device says (what SDL is asked for).
+    static constexpr int kDefaultDeviceBuffer = 512;
 
     enum class Mode { Offline, Realtime };
     explicit Mixer(Mode mode = Mode::Offline);
@@ -43,8 +64,8 @@ class Mixer : public AudioSystem {
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
-                 double startTime) override;
+    VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, double time,
+                 SoundPlacement placement) override;
     void setVolume(VoiceId v, float volume) override;
     void setLoop(VoiceId v, bool loop) override;
     void pause(VoiceId v) override;
@@ -53,7 +74,9 @@ class Mixer : public AudioSystem {
     bool isPlaying(VoiceId v) const override;
     void update(double engineTime) override;
 
-    // The sample a command for engine time `t` is placed at.
+    // Seconds from a sequenced sound's due time to its start (see the top of this file).
+    double lookAhead() const { return lookAhead_; }
+    // The sample a sequenced sound or a command for engine time `t` is placed at.
     int64_t sampleFor(double engineTime) const;
     // Voices that still hold memory (ended voices are released by update()).
     size_t voiceCount() const { return controls_.size(); }
@@ -75,6 +98,8 @@ class Mixer : public AudioSystem {
     // Realtime: the device thread fills `frames` frames; `now` is the steady clock at entry.
     void pull(float* out, size_t frames, std::chrono::steady_clock::time_point now) noexcept;
     const ClockMap& clockMap() const { return clockMap_; }
+    // Realtime: the device renders `frames` frames per callback.
+    void setDeviceBuffer(int frames);
 
   private:
     struct Control {
@@ -95,7 +120,12 @@ class Mixer : public AudioSystem {
     Control* find(VoiceId v);
     const Control* find(VoiceId v) const;
 
+    int64_t sampleOf(double engineTime) const;  // without the look-ahead
+
     Mode mode_;
+    double lookAhead_;
+    double lastSequenced_ = 0;  // engine time of the latest sequenced start
+    bool sequenced_ = false;
     double now_ = 0;
     bool updated_ = false;
     VoiceId nextId_ = 1;

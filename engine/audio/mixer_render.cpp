@@ -111,6 +111,11 @@ void Mixer::renderBlock(float* out, size_t frames) noexcept {
         Message* next = m->next;
         Voice* v = m->voice;
         if (m->kind == Message::Play) {
+            if (m->flag) {  // immediate: from this block on (in real time, at its start)
+                VoiceClock& c = v->clock;
+                c.anchorSample =
+                    mode_ == Mode::Realtime ? rendered_ : std::max(c.anchorSample, rendered_);
+            }
             v->next = active_;
             active_ = v;
             fromAudio_.push(m);

@@ -25,7 +25,8 @@ void AudioSource::play() {
     if (voice_) a->stop(voice_);
     voice_ = 0;
     if (!clip) return;
-    voice_ = a->play(clip, volume_, loop_, engine().soundTime());
+    const Engine& e = engine();
+    voice_ = a->play(clip, volume_, loop_, e.soundTime(), e.soundPlacement());
 }
 
 void AudioSource::pause() {

@@ -1,6 +1,7 @@
 // Audio source component: plays one clip with a volume and a loop flag through the engine's
-// sound output. A play requested by a routine starts at the routine's due time, so sequences
-// stay on their grid even when the frame that resumed the routine came late.
+// sound output. A play requested by a routine starts at the routine's due time (plus the
+// output's look-ahead), so sequences stay on their grid even when the frame that resumed the
+// routine came late; any other play (a click's) starts at once.
 #pragma once
 
 #include <memory>

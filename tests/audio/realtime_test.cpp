@@ -1,5 +1,6 @@
-// Realtime driving: the engine-to-device clock mapping under late callbacks, late frames and a
-// device clock that drifts, and the mixer pulled from another thread while the main thread plays.
+// Realtime driving: the engine-to-device clock mapping under late callbacks, late frames, a
+// device clock that drifts, a start-up burst or stall, an underrun and a change of latency; and
+// the mixer pulled from another thread while the main thread plays.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,11 +32,13 @@ struct Simulation {
         while (engine < until) {
             double t = engine + 50.0;  // engine time 0 is steady 50 s
             while (nextCallback <= t) {
-                map.deviceCallback(std::llround(deviceFrames), nextCallback + late(gen));
+                map.deviceCallback(std::llround(deviceFrames), 512, nextCallback + late(gen));
                 deviceFrames += 512;
                 nextCallback += 512 / (48000 * (1 + drift));
             }
-            map.engineFrame(engine, t + work(gen));
+            // No sequence in the first second; from then on one may be under way at any time,
+            // so the mapping must not jump.
+            map.engineFrame(engine, t + work(gen), engine < 1.0);
             // Truth: the device frame being started at steady time t.
             double truth = (t - 40.0) * 48000 * (1 + drift);
             if (engine > settled)
@@ -57,8 +60,117 @@ TEST(ClockMap, FollowsTheDeviceWithinAMillisecondAndNeverJumps) {
         // A callback covers 512 frames (10.7 ms); the earliest-seen filter keeps the error
         // near the callback jitter rather than the buffer length.
         EXPECT_LT(error, 48.0) << "drift " << drift;
-        EXPECT_LE(jump, eng::ClockMap::kMaxSlewPerFrame + 1e-9) << "drift " << drift;
+        EXPECT_LE(jump, eng::ClockMap::kMaxSlew * 48000 * 0.040 + 1e-9) << "drift " << drift;
     }
+}
+
+// A device that plays what it was given at 48 kHz and calls back (up to 2 ms late) whenever it
+// holds less than `depth` frames, stepped in 0.1 ms; frames of 10-40 ms report to the map. What
+// can go wrong at connection and later is set per case.
+struct Device {
+    static constexpr double kRate = 48000, kStep = 0.0001;
+    int64_t depth = 512;                      // frames the device keeps queued
+    int64_t burst = 0;                        // frames it takes at once when the stream connects
+    double startsPlaying = 0;                 // seconds after connection before it plays anything
+    double blockedFrom = -1, blockedFor = 0;  // the callback thread cannot run (underrun)
+    double deeperAt = -1;                     // from then on it keeps `deeperDepth` frames queued
+    int64_t deeperDepth = 0;
+    double sequenceFrom = 1e9;  // from then on the map is told a sequence is under way
+
+    eng::ClockMap map{48000};
+    std::mt19937 gen{11};
+    int64_t rendered = 0;
+    double played = 0;  // frames of ours the device has played
+
+    struct Result {
+        double worstError = 0;  // samples, once settled
+        double worstStep = 0;   // largest change of the mapping between frames, once settled
+    };
+    // Runs for `seconds`, comparing the mapping with the render position of a device that plays
+    // steadily (what it has played plus its depth) from `settledAfter` on.
+    Result run(double seconds, double settledAfter) {
+        std::uniform_real_distribution<double> late(0, 0.002), work(0, 0.005),
+            frameLength(0.010, 0.040);
+        Result r;
+        double callbackAt = late(gen), nextFrame = 0.1, lastProbe = NAN;
+        for (double t = 0; t < seconds; t += kStep) {
+            int64_t want = t >= deeperAt && deeperAt >= 0 ? deeperDepth : depth;
+            if (t >= startsPlaying) played = std::min<double>(played + kStep * kRate, rendered);
+            bool blocked = t >= blockedFrom && t < blockedFrom + blockedFor;
+            bool hungry = rendered - played < want || rendered < burst;
+            if (hungry && std::isnan(callbackAt)) callbackAt = t + late(gen);
+            if (!blocked && !std::isnan(callbackAt) && t >= callbackAt) {
+                map.deviceCallback(rendered, 512, t);
+                rendered += 512;
+                callbackAt = NAN;
+            }
+            if (t >= nextFrame) {
+                double engine = t - 0.1;  // engine time 0 is 0.1 s after connection
+                map.engineFrame(engine, t + work(gen), t < sequenceFrom);
+                double truth = played + static_cast<double>(want);
+                if (t >= settledAfter) {
+                    r.worstError = std::max(r.worstError, std::abs(map.sampleAt(engine) - truth));
+                    double probe = map.sampleAt(100.0);
+                    if (!std::isnan(lastProbe))
+                        r.worstStep = std::max(r.worstStep, std::abs(probe - lastProbe));
+                    lastProbe = probe;
+                }
+                nextFrame = t + frameLength(gen);
+            }
+        }
+        return r;
+    }
+};
+
+TEST(ClockMap, RecoversWithinASecondFromStartUpBurstsUnderrunsAndLatencyChanges) {
+    struct Case {
+        const char* what;
+        void (*set)(Device&);
+        double settledAfter;
+    };
+    const Case cases[] = {
+        {"takes 1.2 s at connection", [](Device& d) { d.burst = 57600; }, 2.2},
+        {"sits 1.4 s on the first block", [](Device& d) { d.startsPlaying = 1.4; }, 2.4},
+        {"callbacks stall 100 ms at 5 s (an underrun of 80 ms)",
+         [](Device& d) {
+             d.blockedFrom = 5;
+             d.blockedFor = 0.1;
+         },
+         6.0},
+        {"keeps 40 ms queued from 5 s",
+         [](Device& d) {
+             d.deeperAt = 5;
+             d.deeperDepth = 1920;
+         },
+         6.0},
+    };
+    for (const Case& c : cases) {
+        Device d;
+        c.set(d);
+        Device::Result r = d.run(10.0, c.settledAfter);
+        EXPECT_LT(r.worstError, 48.0) << c.what;
+        EXPECT_TRUE(d.map.synced()) << c.what;
+    }
+}
+
+TEST(ClockMap, DuringASequenceSmallErrorsAreSlewedAndOnlyLargeOnesJump) {
+    // The device keeps 1.5 ms more queued from 5 s: a sequence under way is slewed, not moved.
+    Device small;
+    small.sequenceFrom = 1.0;
+    small.deeperAt = 5;
+    small.deeperDepth = 512 + 72;
+    Device::Result r = small.run(10.0, 1.0);
+    EXPECT_LE(r.worstStep, eng::ClockMap::kMaxSlew * 48000 * 0.040 + 1e-9);
+    EXPECT_EQ(small.map.resyncs(), 0);
+
+    // 100 ms without callbacks: the sequence is off anyway, so the map jumps to the device.
+    Device large;
+    large.sequenceFrom = 1.0;
+    large.blockedFrom = 5;
+    large.blockedFor = 0.1;
+    r = large.run(10.0, 6.0);
+    EXPECT_LT(r.worstError, 48.0);
+    EXPECT_GE(large.map.resyncs(), 1);
 }
 
 // Exposes the device side of the mixer to a test thread.
@@ -85,7 +197,7 @@ TEST(RealtimeMixer, PlaysAndStopsSafelyWhileAnotherThreadPulls) {
     double t = 0;
     for (int i = 0; i < 400; ++i, t += 0.001) {
         m.update(t);
-        ids.push_back(m.play(clip, 0.5f, i % 3 == 0, t));
+        ids.push_back(m.play(clip, 0.5f, i % 3 == 0, t, eng::SoundPlacement::Sequenced));
         if (i % 5 == 0) m.setVolume(ids[static_cast<size_t>(i / 2)], 0.1f);
         if (i % 7 == 0) m.pause(ids[static_cast<size_t>(i / 3)]);
         if (i % 11 == 0) m.resume(ids[static_cast<size_t>(i / 3)]);

@@ -62,7 +62,7 @@ TEST_F(PitchTest, ListeningStageSoundsTheCountdownThenTheNotesOnTheirTimes) {
     ASSERT_EQ(expected.size(), 3u + level);
 
     auto sampleOf = [&](double t) {
-        return static_cast<size_t>(std::llround((t0 + t + eng::Mixer::kSchedulingDelay) * kRate));
+        return static_cast<size_t>(std::llround((t0 + t + mixer->lookAhead()) * kRate));
     };
     ASSERT_GT(left.size(), sampleOf(expected.back().at + 0.45));
     // Quiet before the stage: the earlier stage has rung away and nothing starts early.
@@ -78,5 +78,26 @@ TEST_F(PitchTest, ListeningStageSoundsTheCountdownThenTheNotesOnTheirTimes) {
         auto rising = pitch_test::keysStartingAt(left, ideal);
         EXPECT_EQ(rising.empty() ? 0 : rising.front(), h.key);
         EXPECT_GT(audio_test::rms(std::span(left).subspan(ideal, 4800)), 20 * before);
+    }
+}
+
+// A pick is a sound the user triggers: it starts in the frame of the click, not a look-ahead
+// later, so the key answers the finger.
+TEST_F(PitchTest, APickedKeySoundsInTheFrameOfItsClick) {
+    start(/*withMixer=*/true);
+    openFreePlay(1);
+    e().runFor(3.0 + 0.5 + 3.0);  // the listening stage, and its last note rung away
+    for (int key : {4, 17, 25}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        pick(key);  // handled in the frame this runs
+        const double clicked = e().time();
+        e().runFor(0.2);
+        const std::vector<float> left = audio_test::leftChannel(mixer->captured());
+        const auto ideal = static_cast<size_t>(std::llround(clicked * kRate));
+        long onset = onsetNear(left, ideal, key);
+        ASSERT_GE(onset, 0);
+        EXPECT_LE(std::abs(onset - static_cast<long>(ideal)), 48)
+            << "the tone started " << (onset - long(ideal)) / 48.0 << " ms after its click's frame";
+        e().runFor(1.0);
     }
 }

@@ -147,10 +147,11 @@ TEST_F(PitchTest, KeysIgnoredWhileListeningPickedAndUnpickedAfter) {
     e().frame();
     EXPECT_EQ(tonesSince(before), std::vector<int>{}) << "unpicking sounds nothing";
 
-    // In the output, keys 2 and 15 are the two notes that start just after the picks.
+    // In the output, keys 2 and 15 are the two notes that start with the picks (a pick sounds
+    // at once, in the frame of its click).
     e().runFor(0.5);
     auto left = audio_test::leftChannel(mixer->captured());
-    const double at = picked + 2.5 / 60 + eng::Mixer::kSchedulingDelay;
+    const double at = picked + 1.0 / 60;
     auto rising = pitch_test::keysStartingAt(left, static_cast<size_t>(at * eng::Mixer::kRate));
     ASSERT_GE(rising.size(), 2u);
     EXPECT_EQ(std::set<int>(rising.begin(), rising.begin() + 2), (std::set<int>{2, 15}));
@@ -185,7 +186,8 @@ TEST_F(PitchTest, HidingMidCountdownStopsEverything) {
     UI::单例().隐藏面板(kPanel);
     e().runFor(6);
     EXPECT_EQ(e().routines().count(), 0u);
-    // Key 15's second tone (placed at 1.1 s) has died away by 4.5 s; nothing sounds after that.
+    // Key 15's second tone (due at 1 s, placed a look-ahead later) has died away by 4.5 s;
+    // nothing sounds after that.
     const auto& pcm = mixer->captured();
     size_t from = static_cast<size_t>(4.5 * eng::Mixer::kRate) * eng::Mixer::kChannels;
     ASSERT_GT(pcm.size(), from);

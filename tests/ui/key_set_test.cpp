@@ -120,7 +120,9 @@ TEST_P(LateMarkTest, IsDroppedAndDestroyed) {
     for (const auto& root : world().roots())
         root->walk([&](eng::GameObject& o) { marks += o.name() == "标记" && !o.isDestroying(); });
     EXPECT_EQ(marks, 0u) << "a late mark was attached or left in the scene";
-    if (GetParam() == Before::SetUpAgain) EXPECT_EQ(key->childCount(), 0u);
+    if (GetParam() == Before::SetUpAgain) {
+        EXPECT_EQ(key->childCount(), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Before, LateMarkTest,

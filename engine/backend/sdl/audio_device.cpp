@@ -42,6 +42,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string* error) {
     }
     dev->device_ = id;
     dev->bufferFrames_ = have.samples;
+    dev->setDeviceBuffer(have.samples);
     SDL_PauseAudioDevice(id, 0);
     return dev;
 }

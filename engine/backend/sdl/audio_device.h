@@ -1,7 +1,7 @@
 // The program's sound output: the mixer driven by an SDL audio device (48 kHz float stereo,
 // at most 512 frames per buffer), whose callback thread pulls the mix.
 // Engine time maps onto the device's sample clock through Mixer's ClockMap; see mixer.h for the
-// placement rule and the fixed scheduling delay.
+// placement rule and the look-ahead, which counts this device's buffer.
 #pragma once
 
 #include <memory>
@@ -20,7 +20,9 @@ class SdlAudioDevice final : public Mixer {
     int bufferFrames() const { return bufferFrames_; }
     // The device sample at which a sound asked for at engine time `t` starts.
     int64_t deviceSampleFor(double engineTime) const { return sampleFor(engineTime); }
+    // Whether the device plays steadily and the clock map follows it, and how often it re-synced.
     bool clockSynced() const { return clockMap().synced(); }
+    int clockResyncs() const { return clockMap().resyncs(); }
 
   private:
     SdlAudioDevice() : Mixer(Mode::Realtime) {}

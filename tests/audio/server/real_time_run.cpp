@@ -1,0 +1,220 @@
+// The real-time measurement (see real_time_run.h).
+#include "real_time_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <random>
+#include <thread>
+
+#include "busy_cores.h"
+#include "engine/backend/sdl/audio_device.h"
+#include "engine/loop/engine.h"
+#include "engine/loop/routine.h"
+#include "engine/scene/audio_source.h"
+#include "monitor_recorder.h"
+#include "sound_server.h"
+
+namespace soundtest {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+double steadySeconds(Steady::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+// The real clock, with its origin known so engine times convert to steady times.
+class KnownClock : public eng::Clock {
+  public:
+    double beginFrame() override {
+        return std::chrono::duration<double>(Steady::now() - start_).count();
+    }
+    double steadyOf(double engineTime) const { return steadySeconds(start_) + engineTime; }
+
+  private:
+    Steady::time_point start_ = Steady::now();
+};
+
+// 60 ms of 1 kHz at half scale from its first sample (a sharp onset), fading out.
+std::shared_ptr<const eng::AudioClip> beep() {
+    auto c = std::make_shared<eng::AudioClip>();
+    const int n = eng::Mixer::kRate * 6 / 100;
+    for (int i = 0; i < n; ++i) {
+        double t = static_cast<double>(i) / eng::Mixer::kRate;
+        double fade = i > n - 480 ? static_cast<double>(n - i) / 480 : 1.0;
+        c->samples.push_back(
+            static_cast<float>(0.5 * fade * std::cos(2 * std::numbers::pi * 1000 * t)));
+    }
+    return c;
+}
+
+// Plays its source `beats` times, `step` apart, from a routine started in start(), like the
+// countdown started in a click.
+struct Sequencer : eng::Component {
+    eng::AudioSource* source = nullptr;
+    int beats = 0;
+    double step = 0, startTime = -1;
+    bool done = false;
+    void start() override {
+        startTime = engine().time();
+        startRoutine(run());
+    }
+    eng::Routine run() {
+        for (int i = 0; i < beats; ++i) {
+            source->play();
+            if (i + 1 < beats) co_await eng::waitSeconds(step);
+        }
+        done = true;
+    }
+};
+
+// Plays its source from update() in the frame after it was armed, outside any routine.
+struct Clicker : eng::Component {
+    eng::AudioSource* source = nullptr;
+    bool armed = false;
+    double playedAt = -1;
+    Clicker() { wantUpdates(); }
+    void update() override {
+        if (!armed || playedAt >= 0) return;
+        playedAt = engine().time();
+        source->play();
+    }
+};
+
+// Sample indices where |x| first exceeds the threshold after at least 100 ms below it.
+std::vector<size_t> onsets(const std::vector<float>& x) {
+    std::vector<size_t> found;
+    const size_t quiet = MonitorRecorder::kRate / 10;
+    size_t lastLoud = 0;
+    bool any = false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (std::abs(x[i]) <= 0.1f) continue;
+        if (!any || i - lastLoud >= quiet) found.push_back(i);
+        any = true;
+        lastLoud = i;
+    }
+    return found;
+}
+
+}  // namespace
+
+bool soundServerTestsEnabled(std::string* why) {
+    const char* v = std::getenv("TINGLI_SOUND_SERVER_TESTS");
+    if (v && std::string(v) == "off") {
+        *why = "TINGLI_SOUND_SERVER_TESTS=off";
+        return false;
+    }
+    return true;
+}
+
+RunResult measureRun(const RunOptions& o) {
+    RunResult r;
+    std::unique_ptr<BusyCores> load;
+    if (o.loaded)
+        load = std::make_unique<BusyCores>(static_cast<int>(std::thread::hardware_concurrency()));
+
+    std::string error;
+    auto server = SoundServer::start(&error);
+    if (!server) {
+        r.error = error;
+        return r;
+    }
+    auto recorder = MonitorRecorder::start(server->address(), server->monitor(), &error);
+    if (!recorder) {
+        r.error = error;
+        return r;
+    }
+    setenv("PULSE_SERVER", server->address().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+
+    std::mt19937_64 gen(o.seed);
+    std::uniform_real_distribution<double> frameLength(0.010, 0.040);
+    double sequenceStart = -1, clickTime = -1;  // steady seconds
+    {
+        const auto opened = Steady::now();
+        auto device = eng::SdlAudioDevice::open(&error);
+        if (!device) {
+            r.error = error;
+            return r;
+        }
+        eng::SdlAudioDevice* dev = device.get();
+        r.lookAhead = dev->lookAhead();
+        r.buffer = static_cast<double>(dev->bufferFrames()) / eng::Mixer::kRate;
+
+        eng::EngineConfig c;
+        c.quietLog = true;
+        auto k = std::make_unique<KnownClock>();
+        KnownClock* clock = k.get();
+        c.clock = std::move(k);
+        c.audio = std::move(device);
+        eng::Engine e(std::move(c));
+        auto* obj = e.world().create("声源");
+        auto* source = obj->addComponent<eng::AudioSource>();
+        source->clip = beep();
+        auto* clicker = obj->addComponent<Clicker>();
+        clicker->source = source;
+        Sequencer* seq = nullptr;
+
+        // Frames of 10-40 ms until the sequence and the click have played out.
+        double doneAt = -1;
+        while (true) {
+            auto frameStart = Steady::now();
+            e.frame();
+            double sinceOpen = std::chrono::duration<double>(frameStart - opened).count();
+            if (!seq) {
+                if (dev->clockSynced() && sinceOpen >= o.notBefore) {
+                    r.syncedAfter = sinceOpen;
+                    seq = obj->addComponent<Sequencer>();
+                    seq->source = source;
+                    seq->beats = o.beats;
+                    seq->step = o.step;
+                } else if (sinceOpen > 8.0) {
+                    r.error = "the device never played steadily (8 s after opening)";
+                    break;
+                }
+            } else if (seq->done && !clicker->armed &&
+                       e.time() > seq->startTime + (o.beats - 1) * o.step + 0.5) {
+                clicker->armed = true;
+            } else if (clicker->playedAt >= 0 && doneAt < 0) {
+                doneAt = e.time() + 0.4;
+            } else if (doneAt >= 0 && e.time() > doneAt) {
+                break;
+            }
+            std::this_thread::sleep_until(frameStart +
+                                          std::chrono::duration<double>(frameLength(gen)));
+        }
+        if (seq) sequenceStart = clock->steadyOf(seq->startTime);
+        clickTime = clock->steadyOf(clicker->playedAt);
+        r.resyncs = dev->clockResyncs();
+    }
+    recorder->stop();
+    if (!r.error.empty()) return r;
+    if (!recorder->error().empty()) {
+        r.error = recorder->error();
+        return r;
+    }
+
+    auto found = onsets(recorder->left());
+    r.onsets = static_cast<int>(found.size());
+    if (r.onsets != o.beats + 1) {
+        r.error = "found " + std::to_string(r.onsets) + " onsets in the recording, not " +
+                  std::to_string(o.beats + 1);
+        return r;
+    }
+    r.sinkRate = recorder->rate();
+    r.firstLatency = recorder->steadyTimeOf(static_cast<double>(found[0])) - sequenceStart;
+    auto heard = [&](size_t i) { return recorder->steadyTimeOf(static_cast<double>(found[i])); };
+    for (int i = 1; i < o.beats; ++i) {
+        double err = heard(static_cast<size_t>(i)) - heard(0) - i * o.step;
+        r.stepErrors.push_back(err);
+        r.worstStepError = std::max(r.worstStepError, std::abs(err));
+    }
+    r.immediateLatency = recorder->steadyTimeOf(static_cast<double>(found[o.beats])) - clickTime;
+    return r;
+}
+
+}  // namespace soundtest

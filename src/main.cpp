@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
         后端.无窗口 = false;
         后端.时钟 = std::make_unique<eng::RealClock>();
         auto device = eng::SdlAudioDevice::open(&error);
+        if (device && 选项.reportStartup)
+            std::printf("sound: %d-frame device buffer, look-ahead %.1f ms\n",
+                        device->bufferFrames(), device->lookAhead() * 1000);
         if (device)
             后端.混音器 = std::move(device);
         else

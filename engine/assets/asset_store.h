@@ -37,6 +37,9 @@ class AssetStore {
     std::shared_ptr<const Sprite> sprite(const std::string& path);
     std::shared_ptr<const AudioClip> audio(const std::string& path);
     std::shared_ptr<const TextAsset> text(const std::string& path);
+    // Whether a clip or a template's prototype is held already (a load of it reads no file).
+    bool holdsClip(const std::string& path) const { return clips_.count(path) != 0; }
+    bool holdsTemplate(const std::string& path) const { return templates_.count(path) != 0; }
     // The prototype of a template (never put it in a scene: clone it).
     std::shared_ptr<const GameObject> prototype(const std::string& path);
     // A scene file's top-level prototypes, in file order; none when the scene does not exist.

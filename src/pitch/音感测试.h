@@ -12,6 +12,7 @@
 
 #include "engine/loop/routine.h"
 #include "services/音色表.h"
+#include "services/预载.h"
 #include "ui/按键组.h"
 #include "ui/测试阶段.h"
 #include "ui/结果按钮.h"
@@ -45,6 +46,8 @@ class 音感测试 : public 面板 {
     // The three note groups: white keys C, E, G, B; white keys D, F, A; the black keys.
     static std::vector<std::vector<int>> 音色分组();
     static std::string 音色路径(int k);
+    // What opening the test loads: its template, its marks and the 25 tones.
+    static 所需资源 所需();
 
   private:
     void 确定当前关卡播放音色(int 关卡);

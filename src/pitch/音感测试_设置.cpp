@@ -38,12 +38,16 @@ std::vector<std::string> 琴键名() {
                            .确认失败 = [this] { 交给节奏感测试(); },
                            .关闭 = [this] { 隐藏自己(); }}) {}
 
+所需资源 音感测试::所需() {
+    所需资源 r{{"UI/音感测试/音感测试", "UI/音感测试/对", "UI/音感测试/错"}, {}};
+    for (int k = 1; k <= 规则::琴键数; ++k)
+        r.声音.push_back(音色路径(k));
+    return r;
+}
+
 void 音感测试::awake() {
     面板::awake();
-    std::vector<std::string> 音色;
-    for (int k = 1; k <= 规则::琴键数; ++k)
-        音色.push_back(音色路径(k));
-    音色_.载入(音色);
+    音色_.载入(所需().声音);
 }
 
 void 音感测试::设文本(const std::string& 名称, const std::string& 文本) {

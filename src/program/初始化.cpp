@@ -9,8 +9,11 @@
 #include "services/音效.h"
 #include "ui/UI.h"
 
+namespace {
+闯关次序 次序;
+}
+
 void 初始化::awake() {
-    static 闯关次序 次序;
     闯关流程::使用(&次序);
     // A video covers every screen: it goes last under the canvas, above all four layers.
     Ads::设置视频父级([]() -> eng::GameObject* {
@@ -23,4 +26,5 @@ void 初始化::awake() {
 void 初始化::start() {
     UI::单例().显示面板<首页>("UI/首页/首页", UI层级::底层,
                               eng::Callback<首页*>([](首页* p) { p->初始化(); }, "首页::初始化"));
+    次序.预热();
 }

@@ -11,6 +11,10 @@ constexpr const char* k音感测试 = "UI/音感测试/音感测试";
 constexpr const char* k节奏感测试 = "UI/节奏感测试/节奏感测试";
 }  // namespace
 
+void 闯关次序::预热() {
+    预载(音感测试::所需());
+}
+
 void 闯关次序::开始() {
     UI::单例().显示面板<音感测试>(k音感测试, UI层级::中层,
                                   eng::Callback<音感测试*>(

@@ -6,6 +6,8 @@
 
 class 闯关次序 final : public 闯关流程 {
   public:
+    // Warms what the run's first screen needs while the home screen is idle.
+    void 预热();
     void 开始() override;
     void 音感测试完成(面板& 音感测试) override;
     void 节奏感测试完成(面板& 节奏感测试) override;

@@ -36,6 +36,21 @@ TEST_F(PitchTest, ChallengeStartsLevelOneFromTheHomeScreen) {
     EXPECT_EQ(pitch()->g->parent(), UI::单例().获取层级对象(UI层级::中层));
 }
 
+// While the home screen is idle, what the pitch test will load is read one asset per frame, so
+// the click that opens it (and plays its first beep) reads no file.
+TEST_F(PitchTest, TheHomeScreenWarmsThePitchTestsAssets) {
+    auto& store = e().assets();
+    const auto needed = 音感测试::所需();
+    EXPECT_FALSE(store.holdsClip(needed.声音.back())) << "warmed before the home screen showed";
+    for (int i = 0; i < 40; ++i)
+        e().frame();
+    for (const auto& t : needed.模板)
+        EXPECT_TRUE(store.holdsTemplate(t)) << t;
+    for (const auto& c : needed.声音)
+        EXPECT_TRUE(store.holdsClip(c)) << c;
+    EXPECT_EQ(needed.声音.size(), 25u);
+}
+
 TEST_F(PitchTest, NotesFollowTheGroupRules) {
     auto* p = openFreePlay(1);
     std::set<int> laterGroups;

@@ -1,0 +1,50 @@
+// The real program's countdown heard from a real sound server: after a click on "闯关模式" the
+// first beep sounds within the look-ahead plus one device buffer (and 5 ms) of the click's
+// frame, and the beeps keep their 1 s steps to a millisecond; idle and with every core busy.
+// TINGLI_SOUND_SERVER_TESTS=off skips these tests; otherwise a missing server is a failure.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "program_countdown.h"
+#include "real_time_run.h"
+
+namespace {
+
+void expectCountdown(bool loaded) {
+    std::string why;
+    if (!soundtest::soundServerTestsEnabled(&why)) GTEST_SKIP() << why;
+    std::random_device rd;
+    auto scratch = std::filesystem::temp_directory_path() /
+                   ("tingli-countdown-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(scratch);
+    soundtest::ProgramCountdownOptions o{TINGLI_PROGRAM, TINGLI_TEST_ASSETS, scratch, loaded};
+    auto r = soundtest::measureProgramCountdown(o);
+    ASSERT_TRUE(r.error.empty()) << r.error << "\nthe program said:\n" << r.programOutput;
+    const double ms = 1e-3;
+    std::printf(
+        "first beep %.1f ms after the click's frame (look-ahead %.1f ms, buffer %.1f ms), "
+        "worst step %.3f ms, game-to-wall spread of the dumps %.2f ms\n",
+        r.firstLatency / ms, r.lookAhead / ms, r.buffer / ms, r.worstStepError / ms,
+        r.clockSpread / ms);
+    // The recording and the click's wall time are each known to about a millisecond.
+    EXPECT_GE(r.firstLatency, r.lookAhead - 2 * ms);
+    EXPECT_LE(r.firstLatency, r.lookAhead + r.buffer + 5 * ms);
+    ASSERT_EQ(r.stepErrors.size(), 2u);
+    for (size_t i = 0; i < r.stepErrors.size(); ++i)
+        EXPECT_LE(std::abs(r.stepErrors[i]), 1 * ms) << "beep " << i + 2;
+    std::error_code ec;
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(scratch, ec);
+}
+
+TEST(ProgramCountdown, BeepsStartOnTimeAfterTheClickAndKeepTheirSteps) {
+    expectCountdown(false);
+}
+
+TEST(ProgramCountdown, BeepsStartOnTimeWithEveryCoreBusy) {
+    expectCountdown(true);
+}
+
+}  // namespace

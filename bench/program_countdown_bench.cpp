@@ -13,16 +13,7 @@
 #include <vector>
 
 #include "program_countdown.h"
-
-namespace {
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
-
-}  // namespace
+#include "real_time_run.h"
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -57,8 +48,9 @@ int main(int argc, char** argv) {
         std::printf(
             "%-6s: %d runs, %d failed; first beep min/med/max %.1f/%.1f/%.1f ms "
             "(bound %.1f); worst step med/max %.3f/%.3f ms (bound 1)\n",
-            loaded ? "loaded" : "idle", runs, failed, percentile(first, 0), percentile(first, 0.5),
-            percentile(first, 1), bound, percentile(step, 0.5), percentile(step, 1));
+            loaded ? "loaded" : "idle", runs, failed, soundtest::percentile(first, 0),
+            soundtest::percentile(first, 0.5), soundtest::percentile(first, 1), bound,
+            soundtest::percentile(step, 0.5), soundtest::percentile(step, 1));
     }
     return 0;
 }

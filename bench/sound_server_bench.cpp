@@ -21,12 +21,6 @@ struct Summary {
     int failed = 0;
 };
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,10 +67,11 @@ int main(int argc, char** argv) {
     for (int loaded = 0; loaded < 2; ++loaded) {
         const Summary& s = all[loaded];
         std::printf("%-7s %5d %6d | %6.1f %6.1f %6.1f     | %7.3f %7.3f   | %6.1f %6.1f %6.1f\n",
-                    loaded ? "loaded" : "idle", runs, s.failed, percentile(s.first, 0),
-                    percentile(s.first, 0.5), percentile(s.first, 1), percentile(s.step, 0.5),
-                    percentile(s.step, 1), percentile(s.click, 0), percentile(s.click, 0.5),
-                    percentile(s.click, 1));
+                    loaded ? "loaded" : "idle", runs, s.failed, soundtest::percentile(s.first, 0),
+                    soundtest::percentile(s.first, 0.5), soundtest::percentile(s.first, 1),
+                    soundtest::percentile(s.step, 0.5), soundtest::percentile(s.step, 1),
+                    soundtest::percentile(s.click, 0), soundtest::percentile(s.click, 0.5),
+                    soundtest::percentile(s.click, 1));
     }
     return 0;
 }

@@ -102,6 +102,12 @@ std::vector<size_t> onsets(const std::vector<float>& x) {
 
 }  // namespace
 
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
 bool soundServerTestsEnabled(std::string* why) {
     const char* v = std::getenv("TINGLI_SOUND_SERVER_TESTS");
     if (v && std::string(v) == "off") {

@@ -37,6 +37,9 @@ struct RunResult {
 
 RunResult measureRun(const RunOptions& options);
 
+// The value at fraction p (0 to 1) of the sorted values; 0 for none.
+double percentile(std::vector<double> values, double p);
+
 // False with a reason when sound server tests are switched off (TINGLI_SOUND_SERVER_TESTS=off).
 bool soundServerTestsEnabled(std::string* why);
 

@@ -1,6 +1,7 @@
 // Measurements on sound for the tests (see signal_analysis.h).
 #include "signal_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -131,6 +132,89 @@ double spectralCentroid(std::span<const float> x, double rate) {
         den += p;
     }
     return den > 0 ? num / den : 0;
+}
+
+EnergySpectrum energySpectrum(std::span<const float> x, double rate) {
+    size_t n = 1;
+    while (n < x.size())
+        n <<= 1;
+    std::vector<std::complex<double>> a(n);
+    for (size_t i = 0; i < x.size(); ++i)
+        a[i] = x[i];
+    fft(a);
+    EnergySpectrum s{rate / static_cast<double>(n), std::vector<double>(n / 2 + 1)};
+    for (size_t k = 0; k <= n / 2; ++k)
+        s.power[k] = std::norm(a[k]);
+    return s;
+}
+
+double bandShare(const EnergySpectrum& s, double lo, double hi) {
+    double in = 0, all = 0;
+    for (size_t k = 1; k < s.power.size(); ++k) {
+        const double f = s.binHz * static_cast<double>(k);
+        all += s.power[k];
+        if (f >= lo && f < hi) in += s.power[k];
+    }
+    return all > 0 ? in / all : 0;
+}
+
+double centroid(const EnergySpectrum& s) {
+    double num = 0, den = 0;
+    for (size_t k = 1; k < s.power.size(); ++k) {
+        num += s.binHz * static_cast<double>(k) * s.power[k];
+        den += s.power[k];
+    }
+    return den > 0 ? num / den : 0;
+}
+
+double kWeightedLevelDb(std::span<const float> x) {
+    // The two stages' published coefficients at 48 kHz: b0 b1 b2 a1 a2.
+    struct Stage {
+        double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        double operator()(double v) {
+            const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = v, y2 = y1, y1 = y;
+            return y;
+        }
+    };
+    Stage shelf{1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241,
+                0.73248077421585};
+    Stage highPass{1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
+    double sum = 0;
+    for (float v : x) {
+        const double y = highPass(shelf(v));
+        sum += y * y;
+    }
+    const double meanSquare = x.empty() ? 0 : sum / static_cast<double>(x.size());
+    return -0.691 + 10 * std::log10(std::max(meanSquare, 1e-20));
+}
+
+double aWeightedLevelDb(std::span<const float> x, double rate) {
+    // Parseval: the mean square is the spectrum's energy over n^2 (x n zero-padded length) and
+    // the length; the one-sided sum counts each bin but DC and Nyquist twice.
+    auto s = energySpectrum(x, rate);
+    const double n = 2.0 * static_cast<double>(s.power.size() - 1);
+    double sum = 0;
+    for (size_t k = 1; k < s.power.size(); ++k) {
+        const double f2 = std::pow(s.binHz * static_cast<double>(k), 2);
+        const double ra =
+            148693636.0 * f2 * f2 /
+            ((f2 + 424.36) * std::sqrt((f2 + 11599.29) * (f2 + 544496.41)) * (f2 + 148693636.0));
+        const double gain = ra * 1.2589;  // +2.0 dB: unity at 1 kHz
+        sum += (k + 1 < s.power.size() ? 2 : 1) * s.power[k] * gain * gain;
+    }
+    const double meanSquare = x.empty() ? 0 : sum / n / static_cast<double>(x.size());
+    return 10 * std::log10(std::max(meanSquare, 1e-20));
+}
+
+double energyShareOfFirst(std::span<const float> x, size_t n) {
+    double first = 0, all = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double e = double(x[i]) * x[i];
+        all += e;
+        if (i < n) first += e;
+    }
+    return all > 0 ? first / all : 0;
 }
 
 long firstAbove(std::span<const float> x, float threshold, size_t from) {

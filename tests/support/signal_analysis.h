@@ -1,5 +1,6 @@
 // Measurements on rendered or generated sound for the tests that listen: a fine frequency
-// estimate, the magnitude at one frequency, levels, spectral centroid and onsets.
+// estimate, the magnitude at one frequency, levels, loudness, spectra (centroid, band shares)
+// and onsets.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,30 @@ std::vector<double> rmsEnvelope(std::span<const float> x, size_t window);
 
 // Power-weighted mean frequency of the whole signal (FFT of the Hann-windowed signal).
 double spectralCentroid(std::span<const float> x, double rate);
+
+// The energy spectrum of a whole sound that starts and ends at rest, so no window is needed:
+// |DFT|^2 of x zero-padded to a power of two, bins 0 .. n/2, each `binHz` wide.
+struct EnergySpectrum {
+    double binHz = 0;
+    std::vector<double> power;
+};
+EnergySpectrum energySpectrum(std::span<const float> x, double rate);
+
+// Share of the spectrum's energy in [lo, hi) Hz (bin 0, the DC, left out of both).
+double bandShare(const EnergySpectrum& s, double lo, double hi);
+
+// Power-weighted mean frequency of the spectrum (DC left out).
+double centroid(const EnergySpectrum& s);
+
+// Loudness of x (at 48 kHz) as broadcast meters weigh it: the K-weighting of ITU-R BS.1770 (a
+// +4 dB shelf above ~1.5 kHz and a high-pass below ~60 Hz), mean square in dB, -0.691 offset.
+double kWeightedLevelDb(std::span<const float> x);
+
+// A-weighted mean square of x in dB (the weighting applied to its energy spectrum).
+double aWeightedLevelDb(std::span<const float> x, double rate);
+
+// Share of the energy of x that lies in its first n samples.
+double energyShareOfFirst(std::span<const float> x, size_t n);
 
 // Index of the first sample at or after `from` whose magnitude exceeds `threshold`, or -1.
 long firstAbove(std::span<const float> x, float threshold, size_t from = 0);

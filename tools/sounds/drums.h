@@ -1,6 +1,7 @@
-// The three drum sounds of the rhythm test, short and unlike each other: a hand clap (band-passed
-// noise bursts and a tail), a closed hi-hat (metallic partials and noise above 7 kHz, ~70 ms) and
-// a kick (a sine falling from 150 Hz to 50 Hz, ~300 ms). Mono at kRate, fixed noise seeds.
+// The three drum sounds of the rhythm test, short, unlike each other and equally loud: a hand
+// clap (noise bursts around 2 kHz), a closed hi-hat (a tick between 5.5 and 10 kHz, 80 ms) and a
+// kick (a sine falling from 165 Hz to 55 Hz with a soft beater click, 200 ms). Each is at full
+// strength in its first millisecond and fades to exactly zero. Mono at kRate, fixed noise seeds.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,7 @@
 // A whole challenge run on the real program, headless, played by ear: the pitch test failed and
 // confirmed, then rhythm levels passed by the pattern read back from the rendered audio of the
-// run before (the same seed replays the same patterns), and the save file read by the save tool.
+// run before (the same seed replays the same patterns), the save file read by the save tool, and
+// the grid's screenshots during a demonstration and after judging.
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/wav.h"
@@ -53,6 +54,7 @@ TEST_F(RhythmRun, AChallengeRunPlayedByEarIsSavedWithItsRhythmBest) {
         {"clap", drum("clap")}, {"hat", drum("hat")}, {"kick", drum("kick")}};
     constexpr int kLevels = 3;
     std::vector<Pattern> heard;
+    Pattern unanswered;  // level 4's, heard in the last run and left unmarked
     for (int level = 1; level <= kLevels + 1; ++level) {
         SCOPED_TRACE("run up to rhythm level " + std::to_string(level));
         const bool last = level == kLevels + 1;
@@ -63,7 +65,6 @@ TEST_F(RhythmRun, AChallengeRunPlayedByEarIsSavedWithItsRhythmBest) {
                              script(runScript(heard, last, scratch)).string()},
                             {});
         ASSERT_FALSE(HasFailure()) << r.out;
-        if (last) break;
         std::string error;
         auto mix = eng::readWav(wav, &error);
         ASSERT_NE(mix, nullptr) << error;
@@ -74,10 +75,13 @@ TEST_F(RhythmRun, AChallengeRunPlayedByEarIsSavedWithItsRhythmBest) {
         ASSERT_TRUE(h.has_value()) << "no demonstration heard";
         const size_t marked =
             h->pattern["clap"].size() + h->pattern["hat"].size() + h->pattern["kick"].size();
-        // Levels 1 to 3 ask for 5, 9 and 20 marks; the hat row sounds throughout from level 3.
-        EXPECT_EQ(marked, (std::vector<size_t>{5, 9, 20})[size_t(level - 1)]) << h->detail;
+        // Levels 1 to 4 ask for 5, 9, 20 and 21 marks; the hat row sounds throughout from level 3.
+        EXPECT_EQ(marked, (std::vector<size_t>{5, 9, 20, 21})[size_t(level - 1)]) << h->detail;
         if (level >= 3) EXPECT_EQ(h->pattern["hat"].size(), 16u) << h->detail;
-        heard.push_back(h->pattern);
+        if (!last)
+            heard.push_back(h->pattern);
+        else
+            unanswered = h->pattern;
     }
     // The save tool's view of the record: the run, with pitch 0 and rhythm as reached.
     auto show = e2e::run({TINGLI_SAVE_TOOL, "show", (scratch / "data" / "cd.txt").string()}, {},
@@ -88,8 +92,36 @@ TEST_F(RhythmRun, AChallengeRunPlayedByEarIsSavedWithItsRhythmBest) {
     ASSERT_EQ(runs.size(), 1u) << show.out;
     EXPECT_EQ(runs[0].at("音感测试最高成绩"), 0);
     EXPECT_EQ(runs[0].at("节奏感测试最高成绩"), kLevels) << show.out;
-    EXPECT_TRUE(fs::exists(scratch / "phase1.png"));
-    EXPECT_TRUE(fs::exists(scratch / "judged.png"));
+    // The grid as drawn: 1.2 s into level 4's demonstration (beat 6), hat 1, 3 and 5 lit and
+    // hat 7 not yet; after judging no marks, every hat key wrong and the silent rows at rest.
+    std::string error;
+    auto layout = TemplateLayout::load(
+        fs::path(TINGLI_TEST_ASSETS) / "UI/节奏感测试/节奏感测试.json", &error);
+    ASSERT_TRUE(layout) << error;
+    auto share = [&](const Picture& p, const std::string& timbre, int beat, const char* colour) {
+        auto r = layout->rect({"网格", "节拍区", timbre, timbre + std::to_string(beat)});
+        EXPECT_TRUE(r) << timbre << beat;
+        return r ? p.shareNear(p.toPixels(*r), *parseColour(colour), 40) : 0.0;
+    };
+    const char* lit = "#FFD36B";
+    const char* wrong = "#F4A3A3";
+    auto phase1 = picture(scratch / "phase1.png");
+    for (int b : {1, 3, 5})
+        EXPECT_GT(share(phase1, "hat", b, lit), 0.4) << "hat" << b;
+    for (int b : {2, 7, 16})
+        EXPECT_GT(share(phase1, "hat", b, "#DDF1EE"), 0.4) << "hat" << b;
+    EXPECT_GT(share(phase1, "clap", 9, "#F7E3D4"), 0.4);
+    auto judged = picture(scratch / "judged.png");
+    for (int b = 1; b <= 16; ++b) {
+        EXPECT_GT(share(judged, "hat", b, wrong), 0.1) << "hat" << b;
+        for (const std::string t : {"clap", "kick"}) {
+            bool sounded = std::count(unanswered.at(t).begin(), unanswered.at(t).end(), b);
+            if (sounded)
+                EXPECT_GT(share(judged, t, b, wrong), 0.1) << t << b;
+            else
+                EXPECT_LT(share(judged, t, b, wrong), 0.02) << t << b;
+        }
+    }
 }
 
 }  // namespace

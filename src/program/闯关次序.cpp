@@ -4,6 +4,7 @@
 #include "pitch/音感测试.h"
 #include "records/玩家.h"
 #include "records/资源.h"
+#include "rhythm/节奏感测试.h"
 #include "ui/UI.h"
 
 namespace {
@@ -12,7 +13,11 @@ constexpr const char* k节奏感测试 = "UI/节奏感测试/节奏感测试";
 }  // namespace
 
 void 闯关次序::预热() {
-    预载(音感测试::所需());
+    所需资源 r = 音感测试::所需();
+    所需资源 节奏 = 节奏感测试::所需();
+    r.模板.insert(r.模板.end(), 节奏.模板.begin(), 节奏.模板.end());
+    r.声音.insert(r.声音.end(), 节奏.声音.begin(), 节奏.声音.end());
+    预载(std::move(r));
 }
 
 void 闯关次序::开始() {
@@ -26,9 +31,11 @@ void 闯关次序::开始() {
 }
 
 void 闯关次序::音感测试完成(面板& 音感测试) {
-    // Until the rhythm screen exists its template is missing: the panel manager logs a line and
-    // the run ends with the pitch test.
-    UI::单例().显示面板<面板>(k节奏感测试, UI层级::中层);
+    // The rhythm test of the same run, from level 1; the pitch test closes itself.
+    UI::单例().显示面板<节奏感测试>(
+        k节奏感测试, UI层级::中层,
+        eng::Callback<节奏感测试*>([](节奏感测试* p) { p->初始化(1, 0, 0); },
+                                   "闯关次序::节奏感测试"));
     UI::单例().隐藏面板(音感测试.g->name());
 }
 

@@ -5,6 +5,7 @@
 
 #include "pitch_fixture.h"
 #include "records/存档.h"
+#include "rhythm/节奏感测试.h"
 
 namespace {
 
@@ -155,8 +156,12 @@ TEST_F(PitchTest, ChallengeClimbSavesEachPassThenHandsOverOnFailure) {
     EXPECT_EQ(text("按钮2文本"), "确定(18分)");
     click(named("提交"));
     EXPECT_EQ(pitch(), nullptr);
-    EXPECT_EQ(logCount("no panel template at \"UI/节奏感测试/节奏感测试\""), 1);
     e().frame();
+    // The rhythm test of the same run follows, at level 1 of a challenge run.
+    auto* rhythm = UI::单例().获取面板<节奏感测试>("UI/节奏感测试/节奏感测试");
+    ASSERT_NE(rhythm, nullptr) << logText();
+    EXPECT_EQ(rhythm->关卡, 1);
+    EXPECT_EQ(rhythm->游戏类型, 0);
     // The save file holds the run with pitch level 3, as a fresh start reads it.
     eng::Log log;
     log.setQuiet(true);

@@ -46,14 +46,16 @@ class EngineTest : public ::testing::Test {
         std::filesystem::remove_all(dataDir, ec);
     }
 
-    // A new engine over the same folders (the previous one, if any, goes first).
-    void makeEngine(double step = 1.0 / 60.0, bool withMixer = false) {
+    // A new engine over the same folders (the previous one, if any, goes first). With `maxStep`
+    // above `step`, each frame lasts from `step` to `maxStep` seconds (a seeded draw).
+    void makeEngine(double step = 1.0 / 60.0, bool withMixer = false, double maxStep = 0) {
         单例重置::全部重置();
         engine.reset();
         eng::EngineConfig c;
         c.assetRoots = {scratchAssets, TINGLI_TEST_ASSETS};
         c.dataDir = dataDir;
-        auto vc = std::make_unique<eng::VirtualClock>(step);
+        auto vc = maxStep > step ? std::make_unique<eng::VirtualClock>(step, maxStep, 7)
+                                 : std::make_unique<eng::VirtualClock>(step);
         clock = vc.get();
         c.clock = std::move(vc);
         c.quietLog = true;

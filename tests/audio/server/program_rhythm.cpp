@@ -1,0 +1,126 @@
+// The real program's rhythm playback against a real sound server (see program_rhythm.h).
+#include "program_rhythm.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "busy_cores.h"
+#include "engine/audio/wav.h"
+#include "monitor_recorder.h"
+#include "onsets.h"
+#include "process.h"
+#include "sound_server.h"
+
+namespace soundtest {
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kBeat = 0.23;
+
+double wallMinusSteady() {
+    using namespace std::chrono;
+    double wall = duration<double>(system_clock::now().time_since_epoch()).count();
+    double steady = duration<double>(steady_clock::now().time_since_epoch()).count();
+    return wall - steady;
+}
+
+// The demonstration's drum on grid slots 0 to 15 (hat 1, 3, 5, 7; clap 9, 13; kick 11, 15);
+// level 1's pattern has kicks only.
+const char* drumOfSlot(int slot) {
+    if (slot >= 16) return "kick";
+    int beat = slot + 1;
+    if (beat == 9 || beat == 13) return "clap";
+    if (beat == 11 || beat == 15) return "kick";
+    return "hat";
+}
+
+}  // namespace
+
+ProgramRhythmResult measureProgramRhythm(const ProgramRhythmOptions& o) {
+    ProgramRhythmResult r;
+    std::unique_ptr<BusyCores> load;
+    if (o.loaded)
+        load = std::make_unique<BusyCores>(static_cast<int>(std::thread::hardware_concurrency()));
+
+    std::string error;
+    auto server = SoundServer::start(&error);
+    if (!server) return r.error = error, r;
+    auto recorder = MonitorRecorder::start(server->address(), server->monitor(), &error);
+    if (!recorder) return r.error = error, r;
+    e2e::VirtualDisplay display(o.scratch);
+    if (display.display().empty()) return r.error = display.error(), r;
+
+    // The pitch test's level 1 failed and confirmed: the rhythm test's level 1 starts playing in
+    // the frame of the confirmation, dumped for its wall time.
+    fs::create_directories(o.scratch / "data");
+    const std::vector<std::string> lines = {"wait 3",
+                                            "click 闯关模式",
+                                            "wait 4",
+                                            "click 音感测试/提交",
+                                            "wait 1.5",
+                                            "click 音感测试/提交",
+                                            "dump " + (o.scratch / "click.json").string(),
+                                            "wait 8.5",
+                                            "quit"};
+    const fs::path script = o.scratch / "rhythm.txt";
+    {
+        std::ofstream out(script);
+        for (auto& l : lines)
+            out << l << "\n";
+    }
+    e2e::EnvChanges env = {{"DISPLAY", display.display()},
+                           {"PULSE_SERVER", server->address()},
+                           {"SDL_AUDIODRIVER", std::string("pulseaudio")},
+                           {"LSAN_OPTIONS", std::string("exitcode=0")}};
+    auto run = e2e::run({o.program, "--data-dir", (o.scratch / "data").string(), "--assets",
+                         o.assets, "--script", script.string()},
+                        env, o.scratch, 40);
+    recorder->stop();
+    r.programOutput = run.out + run.err;
+    if (run.timedOut || run.exitCode != 0)
+        return r.error =
+                   "the program did not end cleanly (exit " + std::to_string(run.exitCode) + ")",
+               r;
+    if (!recorder->error().empty()) return r.error = recorder->error(), r;
+
+    std::ifstream in(o.scratch / "click.json");
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("wall")) return r.error = "no dump of the click", r;
+    // Half a second before the click's frame: after the pitch test's notes, before any drum.
+    const double clickSteady = j["wall"].get<double>() - wallMinusSteady();
+    double fromSample = (clickSteady - 0.1 - recorder->steadyTimeOf(0)) * recorder->rate();
+    if (fromSample < 0) return r.error = "the recording starts after the click", r;
+
+    std::map<std::string, std::vector<float>> clips;
+    for (const char* t : {"clap", "hat", "kick"}) {
+        auto clip = eng::readWav(fs::path(o.assets) / "节奏感" / (std::string(t) + ".wav"), &error);
+        if (!clip || clip->channels != 1) return r.error = "no clip " + std::string(t), r;
+        clips[t] = clip->samples;
+    }
+    const auto& x = recorder->left();
+    auto found = coarseOnsets(x, static_cast<size_t>(fromSample));
+    if (found.size() < 13)
+        return r.error = "heard " + std::to_string(found.size()) + " drums, not 13", r;
+    const double first = recorder->steadyTimeOf(refine(x, clips["hat"], found[0]));
+    for (size_t i = 0; i < found.size(); ++i) {
+        double rough = recorder->steadyTimeOf(double(found[i]));
+        int slot = static_cast<int>(std::lround((rough - first) / kBeat));
+        if (slot < 0 || slot > 31) break;  // beyond the playback
+        double t = recorder->steadyTimeOf(refine(x, clips[drumOfSlot(slot)], found[i]));
+        double err = t - first - slot * kBeat;
+        r.slots.push_back(slot);
+        r.errors.push_back(err);
+        r.worstError = std::max(r.worstError, std::abs(err));
+    }
+    return r;
+}
+
+}  // namespace soundtest

@@ -1,0 +1,30 @@
+// The real program's rhythm test as a player hears it from a real sound server: in a window on
+// a private X display with its sound on a private PulseAudio server, a script fails the pitch
+// test and confirms, which starts the rhythm test's playback; the drums are found in the null
+// sink's monitor and each is timed against the 0.23 s grid started by the first.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace soundtest {
+
+struct ProgramRhythmOptions {
+    std::string program;  // the tingli binary
+    std::string assets;   // its asset folder
+    std::filesystem::path scratch;
+    bool loaded = false;  // every core busy for the whole run
+};
+
+struct ProgramRhythmResult {
+    std::string error;           // empty when the run happened
+    std::vector<int> slots;      // the grid slot (0 to 31) of each drum heard
+    std::vector<double> errors;  // seconds each drum is off its slot
+    double worstError = 0;
+    std::string programOutput;
+};
+
+ProgramRhythmResult measureProgramRhythm(const ProgramRhythmOptions& options);
+
+}  // namespace soundtest

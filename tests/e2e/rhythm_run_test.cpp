@@ -77,7 +77,9 @@ TEST_F(RhythmRun, AChallengeRunPlayedByEarIsSavedWithItsRhythmBest) {
             h->pattern["clap"].size() + h->pattern["hat"].size() + h->pattern["kick"].size();
         // Levels 1 to 4 ask for 5, 9, 20 and 21 marks; the hat row sounds throughout from level 3.
         EXPECT_EQ(marked, (std::vector<size_t>{5, 9, 20, 21})[size_t(level - 1)]) << h->detail;
-        if (level >= 3) EXPECT_EQ(h->pattern["hat"].size(), 16u) << h->detail;
+        if (level >= 3) {
+            EXPECT_EQ(h->pattern["hat"].size(), 16u) << h->detail;
+        }
         if (!last)
             heard.push_back(h->pattern);
         else

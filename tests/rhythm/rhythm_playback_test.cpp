@@ -44,7 +44,9 @@ TEST_F(RhythmTest, DemonstrationLightsItsKeysInTurnThenPhaseTwoLightsNothing) {
                 EXPECT_EQ(look(t, k) == kLit, lit) << t << k;
             }
         EXPECT_TRUE(named("提示")->activeSelf());
-        if (beat > 16) EXPECT_EQ(text("提示"), "播放一遍测试节奏后正式开始测试");
+        if (beat > 16) {
+            EXPECT_EQ(text("提示"), "播放一遍测试节奏后正式开始测试");
+        }
     }
     // The demonstration in order of lighting.
     std::vector<std::pair<std::string, std::string>> order{

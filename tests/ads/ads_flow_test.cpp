@@ -132,6 +132,8 @@ TEST_F(AdsFlowTest, VideoCoversEveryPanelAndClosingEarlyPaysNothing) {
 TEST_F(AdsFlowTest, PreferenceGrantsTheRewardAtOnceWithoutAVideo) {
     start();
     waitUntilReady();
+    // The load's own line comes from the SDK's thread and may trail the readiness.
+    ASSERT_TRUE(waitForLog("Developer callback onAdLoad")) << logText();
     e().prefs().setInt("mmmmmgg", 1);
     int linesBefore = lines();
     PlayCallbacks calls;

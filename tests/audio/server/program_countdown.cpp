@@ -2,20 +2,14 @@
 #include "program_countdown.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <fstream>
-#include <memory>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "busy_cores.h"
 #include "engine/audio/wav.h"
-#include "monitor_recorder.h"
+#include "heard_program.h"
 #include "onsets.h"
-#include "process.h"
-#include "sound_server.h"
 
 namespace soundtest {
 
@@ -24,14 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kRate = MonitorRecorder::kRate;
 constexpr int kDumpsBefore = 8;
-
-// The system clock minus the steady clock now, in seconds.
-double wallMinusSteady() {
-    using namespace std::chrono;
-    double wall = duration<double>(system_clock::now().time_since_epoch()).count();
-    double steady = duration<double>(steady_clock::now().time_since_epoch()).count();
-    return wall - steady;
-}
 
 struct Dump {
     double time = 0, wall = 0;
@@ -51,21 +37,8 @@ bool readDump(const fs::path& file, Dump& d) {
 
 ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o) {
     ProgramCountdownResult r;
-    std::unique_ptr<BusyCores> load;
-    if (o.loaded)
-        load = std::make_unique<BusyCores>(static_cast<int>(std::thread::hardware_concurrency()));
-
-    std::string error;
-    auto server = SoundServer::start(&error);
-    if (!server) return r.error = error, r;
-    auto recorder = MonitorRecorder::start(server->address(), server->monitor(), &error);
-    if (!recorder) return r.error = error, r;
-    e2e::VirtualDisplay display(o.scratch);
-    if (display.display().empty()) return r.error = display.error(), r;
-
     // Dumps before the click tell how the game clock maps onto the wall clock; the one after
     // it is written in the click's frame.
-    fs::create_directories(o.scratch / "data");
     std::vector<std::string> lines = {"wait 4"};
     for (int i = 0; i < kDumpsBefore; ++i) {
         lines.push_back("dump " + (o.scratch / ("before" + std::to_string(i) + ".json")).string());
@@ -75,26 +48,13 @@ ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o)
     lines.push_back("dump " + (o.scratch / "click.json").string());
     lines.push_back("wait 4");
     lines.push_back("quit");
-    const fs::path script = o.scratch / "countdown.txt";
-    {
-        std::ofstream out(script);
-        for (auto& l : lines)
-            out << l << "\n";
-    }
-    e2e::EnvChanges env = {{"DISPLAY", display.display()},
-                           {"PULSE_SERVER", server->address()},
-                           {"SDL_AUDIODRIVER", std::string("pulseaudio")},
-                           {"LSAN_OPTIONS", std::string("exitcode=0")}};
-    auto run = e2e::run({o.program, "--data-dir", (o.scratch / "data").string(), "--assets",
-                         o.assets, "--script", script.string(), "--report-startup"},
-                        env, o.scratch, 40);
-    recorder->stop();
-    r.programOutput = run.out + run.err;
-    if (run.timedOut || run.exitCode != 0)
-        return r.error =
-                   "the program did not end cleanly (exit " + std::to_string(run.exitCode) + ")",
-               r;
-    if (!recorder->error().empty()) return r.error = recorder->error(), r;
+    HeardProgram ran =
+        runHeard(o.program, o.assets, o.scratch, o.loaded, lines, {"--report-startup"});
+    r.programOutput = ran.run.out + ran.run.err;
+    if (!ran.error.empty()) return r.error = ran.error, r;
+    const auto& run = ran.run;
+    MonitorRecorder* recorder = ran.recording.get();
+    std::string error;
 
     int frames = 0;
     double ms = 0;

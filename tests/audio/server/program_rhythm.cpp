@@ -2,21 +2,15 @@
 #include "program_rhythm.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "busy_cores.h"
 #include "engine/audio/wav.h"
-#include "monitor_recorder.h"
+#include "heard_program.h"
 #include "onsets.h"
-#include "process.h"
-#include "sound_server.h"
 
 namespace soundtest {
 
@@ -24,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr double kBeat = 0.23;
-
-double wallMinusSteady() {
-    using namespace std::chrono;
-    double wall = duration<double>(system_clock::now().time_since_epoch()).count();
-    double steady = duration<double>(steady_clock::now().time_since_epoch()).count();
-    return wall - steady;
-}
 
 // The demonstration's drum on grid slots 0 to 15 (hat 1, 3, 5, 7; clap 9, 13; kick 11, 15);
 // level 1's pattern has kicks only.
@@ -46,21 +33,8 @@ const char* drumOfSlot(int slot) {
 
 ProgramRhythmResult measureProgramRhythm(const ProgramRhythmOptions& o) {
     ProgramRhythmResult r;
-    std::unique_ptr<BusyCores> load;
-    if (o.loaded)
-        load = std::make_unique<BusyCores>(static_cast<int>(std::thread::hardware_concurrency()));
-
-    std::string error;
-    auto server = SoundServer::start(&error);
-    if (!server) return r.error = error, r;
-    auto recorder = MonitorRecorder::start(server->address(), server->monitor(), &error);
-    if (!recorder) return r.error = error, r;
-    e2e::VirtualDisplay display(o.scratch);
-    if (display.display().empty()) return r.error = display.error(), r;
-
     // The pitch test's level 1 failed and confirmed: the rhythm test's level 1 starts playing in
     // the frame of the confirmation, dumped for its wall time.
-    fs::create_directories(o.scratch / "data");
     const std::vector<std::string> lines = {"wait 3",
                                             "click 闯关模式",
                                             "wait 4",
@@ -70,26 +44,11 @@ ProgramRhythmResult measureProgramRhythm(const ProgramRhythmOptions& o) {
                                             "dump " + (o.scratch / "click.json").string(),
                                             "wait 8.5",
                                             "quit"};
-    const fs::path script = o.scratch / "rhythm.txt";
-    {
-        std::ofstream out(script);
-        for (auto& l : lines)
-            out << l << "\n";
-    }
-    e2e::EnvChanges env = {{"DISPLAY", display.display()},
-                           {"PULSE_SERVER", server->address()},
-                           {"SDL_AUDIODRIVER", std::string("pulseaudio")},
-                           {"LSAN_OPTIONS", std::string("exitcode=0")}};
-    auto run = e2e::run({o.program, "--data-dir", (o.scratch / "data").string(), "--assets",
-                         o.assets, "--script", script.string()},
-                        env, o.scratch, 40);
-    recorder->stop();
-    r.programOutput = run.out + run.err;
-    if (run.timedOut || run.exitCode != 0)
-        return r.error =
-                   "the program did not end cleanly (exit " + std::to_string(run.exitCode) + ")",
-               r;
-    if (!recorder->error().empty()) return r.error = recorder->error(), r;
+    HeardProgram ran = runHeard(o.program, o.assets, o.scratch, o.loaded, lines);
+    r.programOutput = ran.run.out + ran.run.err;
+    if (!ran.error.empty()) return r.error = ran.error, r;
+    MonitorRecorder* recorder = ran.recording.get();
+    std::string error;
 
     std::ifstream in(o.scratch / "click.json");
     auto j = nlohmann::json::parse(in, nullptr, false);

@@ -1,0 +1,31 @@
+// Runs the real program as a player hears it: in a window on a private X display, its sound on
+// a private PulseAudio server whose monitor is recorded for the whole run, optionally with every
+// core kept busy. The measurements of the countdown and of the rhythm playback build on it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "monitor_recorder.h"
+#include "process.h"
+
+namespace soundtest {
+
+struct HeardProgram {
+    std::string error;  // empty when the program ran and ended cleanly
+    e2e::RunResult run;
+    std::unique_ptr<MonitorRecorder> recording;  // stopped: read it
+};
+
+// Runs `program` with a fresh data folder under `scratch`, the script `lines` and `args`.
+HeardProgram runHeard(const std::string& program, const std::string& assets,
+                      const std::filesystem::path& scratch, bool loaded,
+                      const std::vector<std::string>& lines,
+                      const std::vector<std::string>& args = {});
+
+// The system clock minus the steady clock now, in seconds (dumps carry the system clock).
+double wallMinusSteady();
+
+}  // namespace soundtest

@@ -3,15 +3,13 @@
 // tingli) with a script that clicks "闯关模式", and times the countdown's beeps in the recorded
 // monitor against the click's frame (see tests/audio/server/program_countdown.h).
 //   build-rel/bin/bench_program_countdown_bench [RUNS]   (default 5)
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "heard_program.h"
 #include "program_countdown.h"
 #include "real_time_run.h"
 
@@ -22,11 +20,7 @@ int main(int argc, char** argv) {
         std::vector<double> first, step;
         int failed = 0;
         for (int i = 0; i < runs; ++i) {
-            std::random_device rd;
-            auto scratch =
-                std::filesystem::temp_directory_path() /
-                ("tingli-countdown-bench-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-            std::filesystem::create_directories(scratch);
+            auto scratch = soundtest::scratchFolder("countdown-bench");
             soundtest::ProgramCountdownOptions o{TINGLI_BENCH_PROGRAM, TINGLI_BENCH_ASSETS, scratch,
                                                  loaded != 0};
             auto r = soundtest::measureProgramCountdown(o);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/audio/wav.h"
+#include "heard_program.h"
 #include "onsets.h"
 #include "process.h"
 #include "program_rhythm.h"
@@ -79,14 +80,6 @@ double offlineWorst(const fs::path& scratch, int seed, int* drums) {
     return *drums == 13 ? worst : -1;
 }
 
-fs::path scratchDir() {
-    std::random_device rd;
-    auto p = fs::temp_directory_path() /
-             ("tingli-rhythm-bench-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-    fs::create_directories(p);
-    return p;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +88,7 @@ int main(int argc, char** argv) {
         std::vector<double> worst;
         int failed = 0;
         for (int i = 0; i < runs; ++i) {
-            auto scratch = scratchDir();
+            auto scratch = soundtest::scratchFolder("rhythm-bench");
             int drums = 0;
             double w = offlineWorst(scratch, 100 + i, &drums);
             std::error_code ec;
@@ -118,7 +111,7 @@ int main(int argc, char** argv) {
         std::vector<double> worst;
         int failed = 0;
         for (int i = 0; i < runs; ++i) {
-            auto scratch = scratchDir();
+            auto scratch = soundtest::scratchFolder("rhythm-bench");
             soundtest::ProgramRhythmOptions o{TINGLI_BENCH_PROGRAM, TINGLI_BENCH_ASSETS, scratch,
                                               loaded != 0};
             auto r = soundtest::measureProgramRhythm(o);

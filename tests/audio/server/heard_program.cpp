@@ -3,14 +3,25 @@
 
 #include <chrono>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "busy_cores.h"
 #include "sound_server.h"
 
+#include <unistd.h>
+
 namespace soundtest {
 
 namespace fs = std::filesystem;
+
+fs::path scratchFolder(const std::string& tag) {
+    std::random_device rd;
+    auto p = fs::temp_directory_path() /
+             ("tingli-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    fs::create_directories(p);
+    return p;
+}
 
 double wallMinusSteady() {
     using namespace std::chrono;

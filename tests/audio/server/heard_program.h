@@ -25,6 +25,10 @@ HeardProgram runHeard(const std::string& program, const std::string& assets,
                       const std::vector<std::string>& lines,
                       const std::vector<std::string>& args = {});
 
+// A new empty folder under the system's temporary folder, named after `tag`, the process and a
+// random number.
+std::filesystem::path scratchFolder(const std::string& tag);
+
 // The system clock minus the steady clock now, in seconds (dumps carry the system clock).
 double wallMinusSteady();
 

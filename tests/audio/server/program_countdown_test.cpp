@@ -3,11 +3,10 @@
 // frame, and the beeps keep their 1 s steps to a millisecond; idle and with every core busy.
 // TINGLI_SOUND_SERVER_TESTS=off skips these tests; otherwise a missing server is a failure.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <random>
 
+#include "heard_program.h"
 #include "program_countdown.h"
 #include "real_time_run.h"
 
@@ -16,10 +15,7 @@ namespace {
 void expectCountdown(bool loaded) {
     std::string why;
     if (!soundtest::soundServerTestsEnabled(&why)) GTEST_SKIP() << why;
-    std::random_device rd;
-    auto scratch = std::filesystem::temp_directory_path() /
-                   ("tingli-countdown-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(scratch);
+    auto scratch = soundtest::scratchFolder("countdown");
     soundtest::ProgramCountdownOptions o{TINGLI_PROGRAM, TINGLI_TEST_ASSETS, scratch, loaded};
     auto r = soundtest::measureProgramCountdown(o);
     ASSERT_TRUE(r.error.empty()) << r.error << "\nthe program said:\n" << r.programOutput;

@@ -2,11 +2,10 @@
 // drums and level 1's five kicks each start within 2 ms of the 0.23 s grid started by the
 // first, idle and with every core busy. TINGLI_SOUND_SERVER_TESTS=off skips these tests.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <random>
 
+#include "heard_program.h"
 #include "program_rhythm.h"
 #include "real_time_run.h"
 
@@ -15,10 +14,7 @@ namespace {
 void expectRhythm(bool loaded) {
     std::string why;
     if (!soundtest::soundServerTestsEnabled(&why)) GTEST_SKIP() << why;
-    std::random_device rd;
-    auto scratch = std::filesystem::temp_directory_path() /
-                   ("tingli-rhythm-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(scratch);
+    auto scratch = soundtest::scratchFolder("rhythm");
     soundtest::ProgramRhythmOptions o{TINGLI_PROGRAM, TINGLI_TEST_ASSETS, scratch, loaded};
     auto r = soundtest::measureProgramRhythm(o);
     ASSERT_TRUE(r.error.empty()) << r.error << "\nthe program said:\n" << r.programOutput;

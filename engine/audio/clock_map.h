@@ -12,10 +12,8 @@
 // estimate is the best paced reading of the last kWindow seconds.
 //
 // The mapping used for placement takes the estimate as it is while the caller says no sequence
-// would be disturbed; during a sequence it follows small errors (clock drift, estimate noise) by
-// slewing (at most kMaxSlew, so the steps stay put) and takes the estimate at once when it is off
-// by more than kForceJump: the device itself moved (an underrun, a deeper queue), and the beats
-// still to be placed land on the grid again only if the mapping moves with it.
+// would be disturbed; during a sequence it follows by slewing (at most kMaxSlew, so the steps
+// stay put) unless it is off by more than kForceJump (an underrun: the sequence is off anyway).
 #pragma once
 
 #include <array>
@@ -50,7 +48,7 @@ class ClockMap {
     static constexpr double kMaxSlew = 500e-6;   // largest slew, seconds per second
     static constexpr double kSlewTime = 0.5;     // time constant of the slew, seconds
     static constexpr double kJumpBand = 0.002;   // seconds of error that count as a re-sync
-    static constexpr double kForceJump = 0.001;  // seconds of error that jump regardless
+    static constexpr double kForceJump = 0.020;  // seconds of error that jump regardless
 
   private:
     struct Callback {

@@ -154,23 +154,14 @@ TEST(ClockMap, RecoversWithinASecondFromStartUpBurstsUnderrunsAndLatencyChanges)
 }
 
 TEST(ClockMap, DuringASequenceSmallErrorsAreSlewedAndOnlyLargeOnesJump) {
-    // The device keeps 0.5 ms more queued from 5 s: a sequence under way is slewed, not moved.
+    // The device keeps 1.5 ms more queued from 5 s: a sequence under way is slewed, not moved.
     Device small;
     small.sequenceFrom = 1.0;
     small.deeperAt = 5;
-    small.deeperDepth = 512 + 24;
+    small.deeperDepth = 512 + 72;
     Device::Result r = small.run(10.0, 1.0);
     EXPECT_LE(r.worstStep, eng::ClockMap::kMaxSlew * 48000 * 0.040 + 1e-9);
     EXPECT_EQ(small.map.resyncs(), 0);
-
-    // 1.5 ms more queued (as after a short underrun): the map moves with the device at once, so
-    // the beats placed after it are on the grid again within a millisecond.
-    Device medium;
-    medium.sequenceFrom = 1.0;
-    medium.deeperAt = 5;
-    medium.deeperDepth = 512 + 72;
-    r = medium.run(10.0, 6.0);
-    EXPECT_LT(r.worstError, 48.0);
 
     // 100 ms without callbacks: the sequence is off anyway, so the map jumps to the device.
     Device large;

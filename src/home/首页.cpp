@@ -4,22 +4,16 @@
 #include "ads/看广告.h"
 #include "engine/loop/engine.h"
 #include "services/构建设置.h"
+#include "ui/导航.h"
 #include "ui/闯关流程.h"
-
-namespace {
-void 未建成(const std::string& 按钮) {
-    eng::Engine::current().log().info("首页: \"" + 按钮 +
-                                      "\" opens a screen that is not built yet");
-}
-}  // namespace
 
 void 首页::点击(const std::string& 名称) {
     if (名称 == "闯关模式") {
         if (auto* 流程 = 闯关流程::当前()) 流程->开始();
     } else if (名称 == "自由体验") {
-        未建成(名称);
+        if (auto* 去向 = 导航::当前()) 去向->打开自由体验();
     } else if (名称 == "历史成绩") {
-        未建成(名称);
+        if (auto* 去向 = 导航::当前()) 去向->打开历史成绩();
     } else if (名称 == "开发人员") {
         // Nothing: the credits are on the button itself.
     } else if (名称 == "支持一下作者") {

@@ -4,6 +4,7 @@
 
 #include "ads/Ads.h"
 #include "home/首页.h"
+#include "program/屏幕去向.h"
 #include "program/闯关次序.h"
 #include "records/资源.h"
 #include "services/音效.h"
@@ -11,14 +12,15 @@
 
 namespace {
 闯关次序 次序;
-}
+屏幕去向 去向;
+}  // namespace
 
 void 初始化::awake() {
     闯关流程::使用(&次序);
+    导航::使用(&去向);
     // A video covers every screen: it goes last under the canvas, above all four layers.
-    Ads::设置视频父级([]() -> eng::GameObject* {
-        return UI::已创建() ? UI::单例().画布对象() : nullptr;
-    });
+    Ads::设置视频父级(
+        []() -> eng::GameObject* { return UI::已创建() ? UI::单例().画布对象() : nullptr; });
     音效::单例().初始化();
     资源::单例().初始化();
 }

@@ -1,0 +1,40 @@
+// Where the screens lead (see 屏幕去向.h).
+#include "program/屏幕去向.h"
+
+#include "engine/loop/engine.h"
+#include "pitch/音感测试.h"
+#include "rhythm/节奏感测试.h"
+#include "ui/UI.h"
+
+namespace {
+constexpr const char* k音感测试 = "UI/音感测试/音感测试";
+constexpr const char* k节奏感测试 = "UI/节奏感测试/节奏感测试";
+
+void 未建成(const char* 屏幕) {
+    eng::Engine::current().log().info(std::string("\"") + 屏幕 +
+                                      "\" opens a screen that is not built yet");
+}
+}  // namespace
+
+void 屏幕去向::打开自由体验() {
+    未建成("自由体验");
+}
+
+void 屏幕去向::打开历史成绩() {
+    未建成("历史成绩");
+}
+
+面板* 屏幕去向::体验(测试种类 测试, int 关卡) {
+    if (测试 == 测试种类::音感) {
+        UI::单例().显示面板<音感测试>(
+            k音感测试, UI层级::中层,
+            eng::Callback<音感测试*>([关卡](音感测试* p) { p->初始化(关卡, 1, 0); },
+                                     "屏幕去向::音感测试"));
+        return UI::单例().获取面板<面板>(k音感测试);
+    }
+    UI::单例().显示面板<节奏感测试>(
+        k节奏感测试, UI层级::中层,
+        eng::Callback<节奏感测试*>([关卡](节奏感测试* p) { p->初始化(关卡, 1, 0); },
+                                   "屏幕去向::节奏感测试"));
+    return UI::单例().获取面板<面板>(k节奏感测试);
+}

@@ -1,0 +1,26 @@
+// Where the screens lead, as the screens see it: the home screen opens free play and the history,
+// and the level select opens a test at one level. The program supplies the one implementation, so
+// no screen shows or knows another.
+#pragma once
+
+class 面板;
+
+enum class 测试种类 { 音感, 节奏感 };  // the pitch-sense test, the rhythm-sense test
+
+class 导航 {
+  public:
+    virtual ~导航() = default;
+    // The level select, above the home screen on the bottom layer, its list filling in.
+    virtual void 打开自由体验() = 0;
+    // The history of challenge runs, on the middle layer.
+    virtual void 打开历史成绩() = 0;
+    // A test at level 关卡 in free play, on the middle layer; the shown panel (null when none).
+    virtual 面板* 体验(测试种类 测试, int 关卡) = 0;
+
+    // The implementation in use; null until the program has set one.
+    static 导航* 当前() { return 当前_; }
+    static void 使用(导航* 实现) { 当前_ = 实现; }
+
+  private:
+    static inline 导航* 当前_ = nullptr;
+};

@@ -2,6 +2,7 @@
 #include "program/屏幕去向.h"
 
 #include "engine/loop/engine.h"
+#include "levels/选关.h"
 #include "pitch/音感测试.h"
 #include "rhythm/节奏感测试.h"
 #include "ui/UI.h"
@@ -9,6 +10,7 @@
 namespace {
 constexpr const char* k音感测试 = "UI/音感测试/音感测试";
 constexpr const char* k节奏感测试 = "UI/节奏感测试/节奏感测试";
+constexpr const char* k选关 = "UI/选关/选择关卡";
 
 void 未建成(const char* 屏幕) {
     eng::Engine::current().log().info(std::string("\"") + 屏幕 +
@@ -17,7 +19,8 @@ void 未建成(const char* 屏幕) {
 }  // namespace
 
 void 屏幕去向::打开自由体验() {
-    未建成("自由体验");
+    UI::单例().显示面板<选关>(k选关, UI层级::底层,
+                              eng::Callback<选关*>([](选关* p) { p->初始化(); }, "屏幕去向::选关"));
 }
 
 void 屏幕去向::打开历史成绩() {

@@ -11,10 +11,10 @@
 
 #include "engine/loop/routine.h"
 #include "ui/导航.h"
+#include "ui/行列表.h"
 #include "ui/面板.h"
 
 class 列表行;
-class 行列表;
 
 class 选关 : public 面板 {
   public:
@@ -23,6 +23,8 @@ class 选关 : public 面板 {
     // The rows' containers, the screen's children "音感测试" and "节奏感测试".
     eng::GameObject* 音感父级 = nullptr;
     eng::GameObject* 节奏感父级 = nullptr;
+    // Where the rows' clones come from; empty: the asynchronous loader. Set before 初始化.
+    行列表::克隆源 克隆源;
 
     // Starts building the list on this panel.
     void 初始化();

@@ -1,12 +1,13 @@
 // The level select in the real program: opened from the home screen by a script, headless at
 // 1920 x 1080 and in a window at 1280 x 720. Its rows and covers are read from a dump, their
 // try buttons looked at in the screenshots; a permanent unlock is in what the save tool prints
-// and still there when the program starts again. The screenshots are kept in the build folder
-// under "screenshots/".
+// and still there when the program starts again, a one-try unlock in neither. The screenshots are
+// kept in the build folder under "screenshots/".
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -91,19 +92,34 @@ class LevelSelectRun : public ProgramRun {
     void grantVideos() {
         std::ofstream(scratch / "data" / "prefs.json") << R"({"ints": {"mmmmmgg": 1}})";
     }
-    // The script: open the select, shoot it, unlock pitch level 4 by its cover, shoot again.
-    std::vector<std::string> unlockScript(const std::string& tag) {
-        // The list fills in one row per frame; a window's frames are slow on a loaded machine.
+    // The scripts open the select and wait for its last row (rhythm level 10's cover: rows are
+    // shown only once every row above them is there; a window's frames are slow on a loaded
+    // machine), then shoot it. Run without videos, that last click does nothing.
+    std::vector<std::string> freshScript(const std::string& tag) {
         return {"click 自由体验",
-                "wait 2",
+                "click 节奏感测试/解锁底板#7",
+                "wait 0.2",
                 "screenshot " + (scratch / (tag + "-fresh.png")).string(),
                 "dump " + (scratch / (tag + "-fresh.json")).string(),
+                "quit"};
+    }
+    // With videos paid at once: pitch level 4 unlocked for good, rhythm level 10 for one try.
+    std::vector<std::string> unlockScript(const std::string& tag) {
+        return {"click 自由体验",
                 "click 音感测试/解锁底板#1",
+                "click 节奏感测试/解锁底板#7",
                 "wait 0.2",
                 "screenshot " + (scratch / (tag + "-unlocked.png")).string(),
                 "dump " + (scratch / (tag + "-unlocked.json")).string(),
                 "quit"};
     }
+    static inline const e2e::EnvChanges kNoVideo = {{"TINGLI_ADS_SIM_LOAD_SECONDS", "3600"}};
+    static e2e::EnvChanges with(e2e::EnvChanges a, const e2e::EnvChanges& b) {
+        for (auto& [k, v] : b)
+            a[k] = v;
+        return a;
+    }
+
     // Kept for a look: build/screenshots/level-select-TAG-....png.
     void keep(const std::string& tag) {
         fs::path dir = fs::path(TINGLI_TEST_ASSETS).parent_path() / "screenshots";
@@ -117,7 +133,7 @@ class LevelSelectRun : public ProgramRun {
     // Every row listed, covered exactly where `open` says not, and its try button's face drawn
     // exactly on the open rows.
     void expectRows(const e2e::Picture& p, const ShownRows& rows,
-                    const std::map<std::string, int>& alsoOpen) {
+                    const std::set<std::pair<std::string, int>>& alsoOpen) {
         ASSERT_GT(p.width(), 0);
         for (const char* test : {"音感测试", "节奏感测试"}) {
             ASSERT_TRUE(rows.count(test)) << test << " has no rows";
@@ -125,8 +141,7 @@ class LevelSelectRun : public ProgramRun {
             for (int l = 1; l <= 10; ++l) {
                 SCOPED_TRACE(std::string(test) + " level " + std::to_string(l));
                 const ShownRow& r = rows.at(test).at(l);
-                auto it = alsoOpen.find(test);
-                bool open = l <= 3 || (it != alsoOpen.end() && it->second == l);
+                bool open = l <= 3 || alsoOpen.count({test, l});
                 EXPECT_EQ(r.covered, !open);
                 if (!open) {
                     EXPECT_EQ(r.cover, l < 9 ? "广告\n永久解锁" : "广告\n解锁1次");
@@ -147,18 +162,21 @@ class LevelSelectRun : public ProgramRun {
 };
 
 TEST_F(LevelSelectRun, HeadlessUnlockIsDrawnSavedAndKeptOverARestart) {
+    runProgram({"--headless", "--script", script(freshScript("headless")).string()},
+               with(e2e::kHeadlessEnv, kNoVideo));
     grantVideos();
-    runProgram({"--headless", "--seed", "3", "--script", script(unlockScript("headless")).string()},
+    runProgram({"--headless", "--script", script(unlockScript("headless")).string()},
                e2e::kHeadlessEnv);
     auto fresh = picture(scratch / "headless-fresh.png");
     auto unlocked = picture(scratch / "headless-unlocked.png");
     EXPECT_EQ(fresh.width(), 1920);
     EXPECT_EQ(fresh.height(), 1080);
     expectRows(fresh, readRows(scratch / "headless-fresh.json"), {});
-    expectRows(unlocked, readRows(scratch / "headless-unlocked.json"), {{"音感测试", 4}});
+    expectRows(unlocked, readRows(scratch / "headless-unlocked.json"),
+               {{"音感测试", 4}, {"节奏感测试", 10}});
     keep("headless");
 
-    // The save tool prints the unlock; the rhythm test's level 4 stays locked.
+    // The save tool prints the permanent unlock, not the one-try one.
     auto shown = e2e::run({TINGLI_SAVE_TOOL, "show", (scratch / "data" / "cd.txt").string()}, {},
                           scratch, e2e::kTimeLimit);
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
@@ -169,7 +187,7 @@ TEST_F(LevelSelectRun, HeadlessUnlockIsDrawnSavedAndKeptOverARestart) {
         EXPECT_EQ(record.at("节奏感关卡").at(k), l <= 3) << l;
     }
 
-    // The program started again shows the level open.
+    // The program started again shows pitch level 4 open, rhythm level 10 covered again.
     fs::path again = scratch / "again.json";
     runProgram({"--headless", "--script",
                 script({"click 自由体验", "wait 1", "dump " + again.string(), "quit"}).string()},
@@ -184,19 +202,20 @@ TEST_F(LevelSelectRun, HeadlessUnlockIsDrawnSavedAndKeptOverARestart) {
 TEST_F(LevelSelectRun, WindowShowsEveryRowAndTheUnlock) {
     e2e::VirtualDisplay x(scratch);
     ASSERT_FALSE(x.display().empty()) << x.error();
+    const e2e::EnvChanges window = {{"DISPLAY", x.display()},
+                                    {"WAYLAND_DISPLAY", std::nullopt},
+                                    {"SDL_VIDEODRIVER", "x11"},
+                                    {"SDL_AUDIODRIVER", "dummy"}};
+    runProgram({"--script", script(freshScript("window")).string()}, with(window, kNoVideo), true);
     grantVideos();
-    runProgram({"--script", script(unlockScript("window")).string()},
-               {{"DISPLAY", x.display()},
-                {"WAYLAND_DISPLAY", std::nullopt},
-                {"SDL_VIDEODRIVER", "x11"},
-                {"SDL_AUDIODRIVER", "dummy"}},
-               true);
+    runProgram({"--script", script(unlockScript("window")).string()}, window, true);
     auto fresh = picture(scratch / "window-fresh.png");
     auto unlocked = picture(scratch / "window-unlocked.png");
     EXPECT_EQ(fresh.width(), 1280);
     EXPECT_EQ(fresh.height(), 720);
     expectRows(fresh, readRows(scratch / "window-fresh.json"), {});
-    expectRows(unlocked, readRows(scratch / "window-unlocked.json"), {{"音感测试", 4}});
+    expectRows(unlocked, readRows(scratch / "window-unlocked.json"),
+               {{"音感测试", 4}, {"节奏感测试", 10}});
     keep("window");
 }
 

@@ -1,7 +1,7 @@
 // The level select (free play): the ten levels of both tests, one row each, filled in one row
 // per frame. An open row's try button opens its test at that level; a locked row is covered, and
 // the cover's rewarded video unlocks the level for good (saved at once) or for one try.
-//   选关_列表.cpp  the list: its containers, one row request per frame, each row's set-up
+//   选关_列表.cpp  the list (its containers, one row request per frame, each row's set-up), back
 //   选关_解锁.cpp  the covers: the video, the unlock it pays, a one-try unlock ending with its try
 #pragma once
 

@@ -5,9 +5,7 @@
 //   选关_解锁.cpp  the covers: the video, the unlock it pays, a one-try unlock ending with its try
 #pragma once
 
-#include <set>
 #include <string>
-#include <utility>
 
 #include "engine/loop/routine.h"
 #include "ui/导航.h"
@@ -48,7 +46,4 @@ class 选关 : public 面板 {
 
     行列表* 音感列表_ = nullptr;
     行列表* 节奏感列表_ = nullptr;
-    // Levels a video opened for one try. Kept here, out of the player record, so that no save
-    // (a challenge run saves the whole record) can carry them.
-    std::set<std::pair<测试种类, int>> 一次开放_;
 };

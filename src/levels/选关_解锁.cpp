@@ -1,6 +1,7 @@
 // The level select's covers and tries (see 选关.h): a paid-out video unlocks its own row's level;
-// a one-try unlock lasts until the test it opened has closed.
+// a one-try unlock lasts until the test it opened has closed (see 一次解锁.h).
 #include "ads/看广告.h"
+#include "levels/一次解锁.h"
 #include "levels/解锁方式.h"
 #include "levels/选关.h"
 #include "records/存档.h"
@@ -26,7 +27,7 @@ bool 已解锁(const 玩家* 记录, 测试种类 测试, int 关卡) {
 }  // namespace
 
 bool 选关::开放(测试种类 测试, int 关卡) const {
-    return 已解锁(玩家(), 测试, 关卡) || 一次开放_.count({测试, 关卡}) > 0;
+    return 已解锁(玩家(), 测试, 关卡) || 一次解锁::单例().含(测试, 关卡);
 }
 
 void 选关::更新封面(测试种类 测试, int 关卡) {
@@ -48,7 +49,7 @@ void 选关::解锁(测试种类 测试, int 关卡) {
                 存档::单例().保存存档();
             }
         } else {
-            一次开放_.insert({测试, 关卡});
+            一次解锁::单例().加(测试, 关卡);
         }
     }
     更新封面(测试, 关卡);
@@ -57,7 +58,7 @@ void 选关::解锁(测试种类 测试, int 关卡) {
 void 选关::体验(测试种类 测试, int 关卡) {
     导航* 去向 = 导航::当前();
     if (!去向) return;
-    bool 只此一次 = !已解锁(玩家(), 测试, 关卡) && 一次开放_.count({测试, 关卡}) > 0;
+    bool 只此一次 = !已解锁(玩家(), 测试, 关卡) && 一次解锁::单例().含(测试, 关卡);
     面板* 测试面板 = 去向->体验(测试, 关卡);
     if (测试面板 && 只此一次) startRoutine(等体验结束(测试面板, 测试, 关卡));
 }
@@ -67,6 +68,6 @@ eng::Routine 选关::等体验结束(eng::Ref<eng::Component> 测试面板, 测�
         if (p->gameObject()->isDestroying()) break;
         co_await eng::nextFrame();
     }
-    一次开放_.erase({测试, 关卡});
+    一次解锁::单例().用掉(测试, 关卡);
     更新封面(测试, 关卡);
 }

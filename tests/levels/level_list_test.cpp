@@ -228,8 +228,9 @@ TEST_F(LevelSelectTest, ReopeningShowsTheUnlocksMadeBefore) {
     back();
     ASSERT_EQ(select(), nullptr);
     ASSERT_NE(open(), nullptr);
-    EXPECT_EQ(covers(), freshCoversExcept({{测试种类::音感, 4}, {测试种类::节奏感, 7}}))
-        << "a one-try unlock lasts only while the screen that opened it is up";
+    EXPECT_EQ(covers(),
+              freshCoversExcept({{测试种类::音感, 4}, {测试种类::节奏感, 7}, {测试种类::音感, 10}}))
+        << "a watched video's one try is kept until it is taken, also across a reopening";
 }
 
 }  // namespace

@@ -123,10 +123,19 @@ TEST_F(ProgramRun, BadArgumentsAndScriptsFailWithOneLine) {
     struct Case {
         std::vector<std::string> args;
         int exitCode;
-        const char* says;
+        std::string says;
     };
     const std::vector<Case> cases = {
         {{"--frame-ms", "40-10"}, 2, "--frame-ms needs"},
+        {{"--frame-ms", "nan-nan"}, 2, "--frame-ms needs"},
+        {{"--frame-ms", "5-nan"}, 2, "--frame-ms needs"},
+        {{"--data-dir", ""}, 2, "--data-dir needs a value, not an empty one"},
+        {{"--script", ""}, 2, "--script needs a value, not an empty one"},
+        {{"--audio-out", scratch.string()}, 1, ": Is a directory"},
+        {{"--audio-out", (scratch / "missing" / "out.wav").string()},
+         1,
+         "--audio-out: cannot create " + (scratch / "missing" / "out.wav").string() +
+             ": No such file or directory"},
         {{"--frames", "-5"}, 2, "--frames needs a count"},
         {{"--seed", "abc"}, 2, "--seed needs a whole number"},
         {{"--bogus"}, 2, "unknown option"},

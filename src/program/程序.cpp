@@ -139,5 +139,6 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
                 engine.time(), 后端.无窗口 ? "virtual" : "real",
                 后端.无窗口 ? " headless" : " in a window",
                 脚本 ? (错误 ? ", script with errors" : ", script done") : "");
+    std::fflush(stdout);  // a leak report at exit ends the process without flushing
     return 错误 ? 3 : 0;
 }

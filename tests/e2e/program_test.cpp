@@ -71,6 +71,20 @@ TEST_F(ProgramRun, WindowHomeScreenShowsTheSixButtonsWithCaptions) {
     }
 }
 
+// A window run where SDL finds no session bus: the D-Bus library keeps memory it cannot free,
+// which the test configuration's suppressions cover; the run ends with status 0, its summary on
+// stdout and no leak report (none of the lenience of the runs above).
+TEST_F(ProgramRun, WindowRunWithoutASessionBusEndsCleanly) {
+    e2e::VirtualDisplay x(scratch);
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    runProgram({"--script", script({"wait 0.5", "quit"}).string()},
+               {{"DISPLAY", x.display()},
+                {"WAYLAND_DISPLAY", std::nullopt},
+                {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                {"SDL_VIDEODRIVER", "x11"},
+                {"SDL_AUDIODRIVER", "dummy"}});
+}
+
 TEST_F(ProgramRun, LevelModeOpensThePitchTestKeyboard) {
     std::string error;
     auto panel = e2e::TemplateLayout::load(

@@ -3,8 +3,12 @@
 // there (streaming writers leave such sizes), everything else inconsistent is refused.
 #include "engine/audio/wav.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -181,14 +185,27 @@ std::vector<uint8_t> encodeWav(std::span<const float> samples, int channels, int
 bool writeWav(const std::filesystem::path& file, std::span<const float> samples, int channels,
               int rate, WavFormat format, std::string* error) {
     auto bytes = encodeWav(samples, channels, rate, format);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        if (error) *error = "cannot write " + file.string();
+    // The system's reason goes with the failure (no folder, a folder in the way, no space).
+    auto fail = [&](const char* what) {
+        if (error) *error = std::string(what) + " " + file.string() + ": " + std::strerror(errno);
         return false;
+    };
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create");
+    const auto* p = reinterpret_cast<const char*>(bytes.data());
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            fail("cannot write");
+            ::close(fd);
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
     }
+    if (::close(fd) != 0) return fail("cannot write");
     return true;
 }
 

@@ -38,7 +38,7 @@ Engine::Engine(EngineConfig c)
     log_.setQuiet(c.quietLog);
     if (!c.dataDir.empty() && !data_.ensureExists())
         log_.error("cannot create the data folder " + c.dataDir.string());
-    prefs_ = std::make_unique<Prefs>(prefsFile(c.dataDir), log_);
+    prefs_ = std::make_unique<Prefs>(prefsFile(c.dataDir), log_, std::move(c.prefsWriter));
     registerUiComponents(registry_);
 }
 
@@ -65,6 +65,7 @@ void Engine::frame() {
     scheduler_.tick(time_, frame_);
     if (audio_) audio_->update(time_);
     world_.flushDestroyed();
+    prefs_->flush();
     platform_->present(*this);
 }
 

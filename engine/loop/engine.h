@@ -5,7 +5,8 @@
 //   1. sample the clock;  2. platform input, keyboard state, pointer events (clicks);
 //   3. asynchronous loads and scene loads requested in earlier frames complete;
 //   4. start() of new components, update() of components;  5. routines resume;
-//   6. sound output update;  7. destructions complete;  8. the platform presents the frame.
+//   6. sound output update;  7. destructions complete;  8. changed preferences are written;
+//   9. the platform presents the frame.
 #pragma once
 
 #include <filesystem>
@@ -37,6 +38,7 @@ struct EngineConfig {
     std::unique_ptr<AudioSystem> audio;  // default: none (silent)
     uint64_t seed = 5489u;
     bool quietLog = false;
+    Prefs::Writer prefsWriter;  // default: atomic file writes
 };
 
 // A scene load requested through loadSceneAsync.

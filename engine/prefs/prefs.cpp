@@ -1,15 +1,56 @@
 // Preferences store (see prefs.h). File form: {"ints": {key: n}, "floats": {key: x}}.
 #include "engine/prefs/prefs.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/log.h"
-#include "engine/storage/atomic_file.h"
 
 namespace eng {
 
-Prefs::Prefs(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
+namespace {
+
+// An int from a JSON number: whole numbers (also written as 1e20 or 1280.0) are clamped to the
+// int range; anything else has no int value.
+std::optional<int> intFrom(const nlohmann::json& x) {
+    if (x.is_number_unsigned())
+        return static_cast<int>(std::min<uint64_t>(x.get<uint64_t>(), INT_MAX));
+    if (x.is_number_integer())
+        return static_cast<int>(std::clamp<int64_t>(x.get<int64_t>(), INT_MIN, INT_MAX));
+    if (x.is_number_float()) {
+        double d = x.get<double>();
+        if (!std::isfinite(d) || std::trunc(d) != d) return std::nullopt;
+        return static_cast<int>(std::clamp<double>(d, INT_MIN, INT_MAX));
+    }
+    return std::nullopt;
+}
+
+// A float from a JSON number: finite numbers, clamped to the float range.
+std::optional<float> floatFrom(const nlohmann::json& x) {
+    if (!x.is_number()) return std::nullopt;
+    double d = x.get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return static_cast<float>(std::clamp<double>(d, -FLT_MAX, FLT_MAX));
+}
+
+}  // namespace
+
+Prefs::Prefs(std::filesystem::path file, Log& log, Writer writer)
+    : file_(std::move(file)), log_(log), writer_(std::move(writer)) {
+    if (!writer_)
+        writer_ = [](const std::filesystem::path& p, std::string_view bytes) {
+            return writeFileAtomic(p, bytes);
+        };
     load();
+}
+
+Prefs::~Prefs() {
+    failed_ = false;  // one last try
+    flush();
 }
 
 void Prefs::load() {
@@ -23,19 +64,27 @@ void Prefs::load() {
         if (j.is_discarded() || !j.is_object()) {
             why = "is not valid JSON";
         } else {
-            try {
-                std::map<std::string, std::variant<int, float>> v;
-                if (j.contains("ints"))
-                    for (auto& [k, x] : j.at("ints").items())
-                        v[k] = x.get<int>();
-                if (j.contains("floats"))
-                    for (auto& [k, x] : j.at("floats").items())
-                        v[k] = x.get<float>();
-                values_ = std::move(v);
-                return;
-            } catch (const std::exception& e) {
-                why = std::string("holds a bad value (") + e.what() + ")";
-            }
+            // Each value on its own: one that cannot be used leaves the others as they are.
+            auto section = [&](const char* name, auto read) {
+                if (!j.contains(name)) return;
+                const auto& s = j.at(name);
+                if (!s.is_object()) {
+                    log_.warning("preferences file " + file_.string() + ": \"" + name +
+                                 "\" is not an object; its values take their defaults");
+                    return;
+                }
+                for (auto& [k, x] : s.items()) {
+                    if (auto v = read(x))
+                        values_[k] = *v;
+                    else
+                        log_.warning("preferences file " + file_.string() + ": the value of \"" +
+                                     k + "\" (" + x.dump() +
+                                     ") cannot be used; its default applies");
+                }
+            };
+            section("ints", intFrom);
+            section("floats", floatFrom);
+            return;
         }
     }
     auto aside = moveAside(file_, "corrupt");
@@ -43,8 +92,7 @@ void Prefs::load() {
                  (aside ? ", kept as " + aside->string() : ""));
 }
 
-void Prefs::save() {
-    if (file_.empty()) return;
+std::string Prefs::text() const {
     nlohmann::json ints = nlohmann::json::object(), floats = nlohmann::json::object();
     for (auto& [k, v] : values_) {
         if (auto* i = std::get_if<int>(&v))
@@ -53,10 +101,43 @@ void Prefs::save() {
             floats[k] = std::get<float>(v);
     }
     nlohmann::json j{{"ints", ints}, {"floats", floats}};
+    return j.dump(2);
+}
+
+bool Prefs::flush() {
+    if (file_.empty()) dirty_ = false;
+    if (!dirty_) return true;
+    if (failed_) return false;
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    auto r = writeFileAtomic(file_, j.dump(2));
-    if (!r.ok) log_.error("cannot save preferences: " + r.error);
+    auto r = writer_(file_, text());
+    if (!r.ok) {
+        log_.error("cannot save preferences: " + r.error);
+        failed_ = true;
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+Prefs::Value Prefs::clamped(const std::string& key, Value v) const {
+    auto it = ranges_.find(key);
+    if (it == ranges_.end()) return v;
+    if (auto* i = std::get_if<int>(&v)) {
+        if (auto* r = std::get_if<IntRange>(&it->second)) return std::clamp(*i, r->lo, r->hi);
+    } else if (auto* r = std::get_if<FloatRange>(&it->second)) {
+        return std::clamp(std::get<float>(v), r->lo, r->hi);
+    }
+    return v;
+}
+
+void Prefs::put(const std::string& key, Value v) {
+    v = clamped(key, v);
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == v) return;
+    values_[key] = v;
+    dirty_ = true;
+    failed_ = false;
 }
 
 int Prefs::getInt(const std::string& key, int fallback) const {
@@ -78,17 +159,35 @@ bool Prefs::hasKey(const std::string& key) const {
 }
 
 void Prefs::setInt(const std::string& key, int v) {
-    values_[key] = v;
-    save();
+    put(key, v);
 }
 
 void Prefs::setFloat(const std::string& key, float v) {
-    values_[key] = v;
-    save();
+    if (std::isnan(v)) {
+        log_.warning("preference \"" + key + "\" not set: NaN is not a value");
+        return;
+    }
+    put(key, std::clamp(v, -FLT_MAX, FLT_MAX));
 }
 
 void Prefs::deleteKey(const std::string& key) {
-    if (values_.erase(key)) save();
+    if (values_.erase(key)) {
+        dirty_ = true;
+        failed_ = false;
+    }
+}
+
+void Prefs::setIntRange(const std::string& key, int lo, int hi) {
+    ranges_[key] = IntRange{lo, std::max(lo, hi)};
+    if (auto it = values_.find(key); it != values_.end() && std::holds_alternative<int>(it->second))
+        put(key, it->second);
+}
+
+void Prefs::setFloatRange(const std::string& key, float lo, float hi) {
+    ranges_[key] = FloatRange{lo, std::max(lo, hi)};
+    if (auto it = values_.find(key);
+        it != values_.end() && std::holds_alternative<float>(it->second))
+        put(key, it->second);
 }
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
 #include "frame/事件.h"
+#include "services/偏好.h"
 #include "services/构建设置.h"
 
 namespace {
@@ -101,7 +102,7 @@ void Ads::showAutoAd(eng::Callback<> action) {
 }
 
 void Ads::PlayAd(eng::Callback<> success, eng::Callback<>, eng::Callback<>, eng::Callback<>) {
-    if (eng::Engine::current().prefs().getInt("mmmmmgg") == 1) {
+    if (偏好().getInt("mmmmmgg") == 1) {
         success();
         return;
     }
@@ -117,7 +118,7 @@ void Ads::update() {
     while (auto action = 交接().取出()) {
         engine.log().info("广告回调：" + action->label());
         (*action)();
-        auto& prefs = engine.prefs();
+        auto& prefs = 偏好();
         prefs.setInt("广告播放次数", prefs.getInt("广告播放次数") + 1);
         事件::单例().触发事件("更新广告播放次数");
     }

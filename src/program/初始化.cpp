@@ -1,5 +1,6 @@
-// Start-up order (see 初始化.h): audio players, then the player record, then panels. The
-// challenge-run order and the video's place are handed to the screens and the ads here.
+// Start-up order (see 初始化.h): audio players, then the player record, then panels and the
+// notice that tells when progress cannot be saved. The challenge-run order and the video's place
+// are handed to the screens and the ads here.
 #include "program/初始化.h"
 
 #include "ads/Ads.h"
@@ -9,6 +10,7 @@
 #include "records/资源.h"
 #include "services/音效.h"
 #include "ui/UI.h"
+#include "ui/存档提示.h"
 
 namespace {
 闯关次序 次序;
@@ -26,6 +28,7 @@ void 初始化::awake() {
 }
 
 void 初始化::start() {
+    存档提示::启用();
     UI::单例().显示面板<首页>("UI/首页/首页", UI层级::底层,
                               eng::Callback<首页*>([](首页* p) { p->初始化(); }, "首页::初始化"));
     次序.预热();

@@ -2,6 +2,7 @@
 #include "program/命令行.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -20,13 +21,14 @@ const char* 命令行帮助() {
            "                      else ~/.local/share/tingli)\n"
            "  --seed N            seed of the game's random generator\n"
            "  --script FILE       run commands from FILE: click NAME, click-at X Y, wait SECONDS,\n"
-           "                      screenshot FILE.png, quit (X, Y: canvas pixels from the top left\n"
-           "                      of the 1920 x 1080 canvas)\n"
+           "                      screenshot FILE.png, quit (X, Y: canvas pixels from the top\n"
+           "                      left of the 1920 x 1080 canvas)\n"
            "  --audio-out FILE    write everything the mixer plays to a WAV file\n"
            "  --frame-ms A-B      headless frame durations drawn from A to B ms\n"
            "  --frames N          stop after N frames\n"
            "  --assets DIR        asset folder\n"
-           "  --report-startup    print the time to the first presented frame and the memory in use\n"
+           "  --report-startup    print the time to the first presented frame and the memory\n"
+           "                      in use\n"
            "  --help              this text\n";
 }
 
@@ -35,6 +37,11 @@ const char* 命令行帮助() {
     auto need = [&](int& i, const char* flag) -> std::string {
         if (i + 1 >= argc) {
             o.error = std::string(flag) + " needs a value";
+            return {};
+        }
+        // An empty value would quietly mean "not given" (the default folder, no file).
+        if (argv[i + 1][0] == '\0') {
+            o.error = std::string(flag) + " needs a value, not an empty one";
             return {};
         }
         return argv[++i];
@@ -58,19 +65,22 @@ const char* 命令行帮助() {
         } else if (a == "--seed") {
             uint64_t s = 0;
             std::string v = need(i, "--seed");
-            if (o.error.empty() && !读数(v, s)) o.error = "--seed needs a whole number, not \"" + v + "\"";
+            if (o.error.empty() && !读数(v, s))
+                o.error = "--seed needs a whole number, not \"" + v + "\"";
             o.seed = s;
         } else if (a == "--frames") {
             long n = 0;
             std::string v = need(i, "--frames");
-            if (o.error.empty() && (!读数(v, n) || n < 0)) o.error = "--frames needs a count, not \"" + v + "\"";
+            if (o.error.empty() && (!读数(v, n) || n < 0))
+                o.error = "--frames needs a count, not \"" + v + "\"";
             o.frames = n;
         } else if (a == "--frame-ms") {
             std::string v = need(i, "--frame-ms");
             auto dash = v.find('-');
             double lo = 0, hi = 0;
             if (o.error.empty() && (dash == std::string::npos || !读数(v.substr(0, dash), lo) ||
-                                    !读数(v.substr(dash + 1), hi) || lo <= 0 || hi < lo || hi > 10000))
+                                    !读数(v.substr(dash + 1), hi) || !std::isfinite(lo) ||
+                                    !std::isfinite(hi) || lo <= 0 || hi < lo || hi > 10000))
                 o.error = "--frame-ms needs A-B with 0 < A <= B (milliseconds), not \"" + v + "\"";
             o.frameMinMs = lo;
             o.frameMaxMs = hi;

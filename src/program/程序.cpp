@@ -9,9 +9,9 @@
 #include <random>
 
 #include "engine/loop/engine.h"
+#include "engine/storage/data_folder.h"
 #include "program/注册组件.h"
 #include "program/脚本.h"
-#include "engine/storage/data_folder.h"
 
 namespace {
 
@@ -130,8 +130,7 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     if (混音器 && !选项.audioOut.empty()) {
         std::string err;
         if (!混音器->writeCapture(选项.audioOut, 5.0, &err)) {
-            std::fprintf(stderr, "tingli: cannot write %s: %s\n", 选项.audioOut.c_str(),
-                         err.c_str());
+            std::fprintf(stderr, "tingli: --audio-out: %s\n", err.c_str());
             return 1;
         }
     }
@@ -140,5 +139,6 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
                 engine.time(), 后端.无窗口 ? "virtual" : "real",
                 后端.无窗口 ? " headless" : " in a window",
                 脚本 ? (错误 ? ", script with errors" : ", script done") : "");
+    std::fflush(stdout);  // a leak report at exit ends the process without flushing
     return 错误 ? 3 : 0;
 }

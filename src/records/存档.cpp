@@ -59,5 +59,6 @@ bool 存档::保存存档(const ::玩家& 记录, const std::string& 文件夹, 
     if (文件夹.empty()) return false;
     auto 结果 = 写入存档文件(记录, 路径(文件夹));
     if (!结果.ok) 日志.error("cannot write the save file " + 路径(文件夹) + ": " + 结果.error);
+    if (监听者) 监听者(结果.ok, 结果.error);
     return 结果.ok;
 }

@@ -2,6 +2,7 @@
 // that cannot be read is moved aside and the app starts from the default record.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -33,6 +34,12 @@ class 存档 : public 普通单例<存档> {
 
     static std::string 路径(const std::string& 文件夹) { return 文件夹 + "/cd.txt"; }
 
+    // Told the outcome of every write that is tried: success, or failure with the reason (a
+    // skipped write or one without a folder is not tried). One listener; none by default.
+    using 结果监听 = std::function<void(bool 成功, const std::string& 原因)>;
+    void 监听结果(结果监听 监听) { 监听者 = std::move(监听); }
+
   private:
     存档() = default;
+    结果监听 监听者;
 };

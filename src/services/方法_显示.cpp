@@ -2,6 +2,7 @@
 #include "services/方法.h"
 #include "services/构建设置.h"
 
+#include "services/偏好.h"
 #include "services/音效.h"
 
 void 方法::切换场景(const std::string& 场景, eng::Callback<> 事件) {
@@ -17,7 +18,7 @@ void 方法::设置游戏帧数(int v) {
 }
 
 void 方法::设置分辨率() {
-    auto& prefs = engine().prefs();
+    auto& prefs = 偏好();
     int w = prefs.getInt("分辨率1");
     int h = prefs.getInt("分辨率2");
     bool full = prefs.getInt("窗口化") == 1;
@@ -25,7 +26,7 @@ void 方法::设置分辨率() {
 }
 
 void 方法::设置分辨率(int 分辨率1, int 分辨率2, int 窗口化) {
-    auto& prefs = engine().prefs();
+    auto& prefs = 偏好();
     prefs.setInt("分辨率1", 分辨率1);
     prefs.setInt("分辨率2", 分辨率2);
     prefs.setInt("窗口化", 窗口化);
@@ -33,7 +34,7 @@ void 方法::设置分辨率(int 分辨率1, int 分辨率2, int 窗口化) {
 }
 
 void 方法::初始化端游分辨率() {
-    auto& prefs = engine().prefs();
+    auto& prefs = 偏好();
     auto& platform = engine().platform();
     if (!prefs.hasKey("分辨率1")) prefs.setInt("分辨率1", platform.screenWidth());
     if (!prefs.hasKey("分辨率2")) prefs.setInt("分辨率2", platform.screenHeight());

@@ -1,16 +1,14 @@
 // The audio players (see 音效.h).
 #include "services/音效.h"
 
-#include "frame/mono.h"
 #include "engine/loop/engine.h"
+#include "frame/mono.h"
+#include "services/偏好.h"
 #include "services/加载资源.h"
 
 namespace {
 eng::World& 场景() {
     return eng::Engine::current().world();
-}
-eng::Prefs& 偏好() {
-    return eng::Engine::current().prefs();
 }
 }  // namespace
 
@@ -26,25 +24,23 @@ void 音效::建音乐播放器() {
 void 音效::初始化() {
     建音乐播放器();
     播放器2 = 场景().create("音效播放器");
-    音乐音量 = 偏好().hasKey("音乐") ? 偏好().getFloat("音乐") : 1.0f;
-    音效音量 = 偏好().hasKey("音效") ? 偏好().getFloat("音效") : 1.0f;
-    偏好().setFloat("音乐", 音乐音量);
-    偏好().setFloat("音效", 音效音量);
-    设置音量(音乐音量);
-    设置音效(音效音量);
+    // Full volume until the player sets one; the values are kept, so the file shows them.
+    设置音量(偏好().getFloat("音乐", 1.0f));
+    设置音效(偏好().getFloat("音效", 1.0f));
 }
 
+// The volume kept is the one the store holds: clamped to 0..1, NaN refused.
 void 音效::设置音量(float v) {
-    音乐音量 = v;
     偏好().setFloat("音乐", v);
-    if (播放器) 播放器->setVolume(v);
+    音乐音量 = 偏好().getFloat("音乐", 音乐音量);
+    if (播放器) 播放器->setVolume(音乐音量);
 }
 
 void 音效::设置音效(float f) {
-    音效音量 = f;
     偏好().setFloat("音效", f);
+    音效音量 = 偏好().getFloat("音效", 音效音量);
     for (auto& s : 音效列表)
-        if (s) s->setVolume(f);
+        if (s) s->setVolume(音效音量);
 }
 
 void 音效::播放背景音乐(const std::string& 名称) {

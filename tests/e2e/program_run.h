@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -59,7 +60,11 @@ class ProgramRun : public ::testing::Test {
         std::vector<std::string> argv = {TINGLI_PROGRAM, "--data-dir", (scratch / "data").string(),
                                          "--assets", TINGLI_TEST_ASSETS};
         argv.insert(argv.end(), args.begin(), args.end());
-        if (systemLeaks) env["LSAN_OPTIONS"] = "exitcode=0";
+        if (systemLeaks) {  // keeps the test configuration's suppressions
+            const char* given = std::getenv("LSAN_OPTIONS");
+            env["LSAN_OPTIONS"] =
+                (given && *given ? std::string(given) + ":" : std::string()) + "exitcode=0";
+        }
         auto r = e2e::run(argv, env, scratch, kTimeLimit);
         expectClean(r, systemLeaks);
         return r;

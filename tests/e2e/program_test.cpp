@@ -71,6 +71,20 @@ TEST_F(ProgramRun, WindowHomeScreenShowsTheSixButtonsWithCaptions) {
     }
 }
 
+// A window run where SDL finds no session bus: the D-Bus library keeps memory it cannot free,
+// which the test configuration's suppressions cover; the run ends with status 0, its summary on
+// stdout and no leak report (none of the lenience of the runs above).
+TEST_F(ProgramRun, WindowRunWithoutASessionBusEndsCleanly) {
+    e2e::VirtualDisplay x(scratch);
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    runProgram({"--script", script({"wait 0.5", "quit"}).string()},
+               {{"DISPLAY", x.display()},
+                {"WAYLAND_DISPLAY", std::nullopt},
+                {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                {"SDL_VIDEODRIVER", "x11"},
+                {"SDL_AUDIODRIVER", "dummy"}});
+}
+
 TEST_F(ProgramRun, LevelModeOpensThePitchTestKeyboard) {
     std::string error;
     auto panel = e2e::TemplateLayout::load(
@@ -123,10 +137,19 @@ TEST_F(ProgramRun, BadArgumentsAndScriptsFailWithOneLine) {
     struct Case {
         std::vector<std::string> args;
         int exitCode;
-        const char* says;
+        std::string says;
     };
     const std::vector<Case> cases = {
         {{"--frame-ms", "40-10"}, 2, "--frame-ms needs"},
+        {{"--frame-ms", "nan-nan"}, 2, "--frame-ms needs"},
+        {{"--frame-ms", "5-nan"}, 2, "--frame-ms needs"},
+        {{"--data-dir", ""}, 2, "--data-dir needs a value, not an empty one"},
+        {{"--script", ""}, 2, "--script needs a value, not an empty one"},
+        {{"--audio-out", scratch.string()}, 1, ": Is a directory"},
+        {{"--audio-out", (scratch / "missing" / "out.wav").string()},
+         1,
+         "--audio-out: cannot create " + (scratch / "missing" / "out.wav").string() +
+             ": No such file or directory"},
         {{"--frames", "-5"}, 2, "--frames needs a count"},
         {{"--seed", "abc"}, 2, "--seed needs a whole number"},
         {{"--bogus"}, 2, "unknown option"},

@@ -60,6 +60,7 @@ class EngineTest : public ::testing::Test {
         c.clock = std::move(vc);
         c.quietLog = true;
         c.seed = 12345;
+        c.prefsWriter = prefsWriter;
         mixer = nullptr;
         if (withMixer) {
             // Offline: the mixer renders up to each frame's time and keeps what it rendered.
@@ -102,7 +103,8 @@ class EngineTest : public ::testing::Test {
     std::filesystem::path scratchAssets, dataDir;
     std::unique_ptr<eng::Engine> engine;
     eng::VirtualClock* clock = nullptr;
-    eng::Mixer* mixer = nullptr;  // set when made withMixer
+    eng::Mixer* mixer = nullptr;     // set when made withMixer
+    eng::Prefs::Writer prefsWriter;  // how the next engine writes its preferences (default: files)
 };
 
 }  // namespace testsupport

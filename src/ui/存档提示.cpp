@@ -1,0 +1,79 @@
+// The save notice (see 存档提示.h).
+#include "ui/存档提示.h"
+
+#include "engine/loop/engine.h"
+#include "engine/ui/image.h"
+#include "records/存档.h"
+#include "ui/UI.h"
+
+namespace {
+// The system's reason at the end of a write error ("cannot create X: Permission denied").
+std::string 简短原因(const std::string& 原因) {
+    auto at = 原因.rfind(": ");
+    return at == std::string::npos ? 原因 : 原因.substr(at + 2);
+}
+
+eng::Text* 文字(eng::GameObject* 父, const char* 名称, float y, float 高, int 字号,
+                eng::Color 颜色) {
+    auto* o = eng::Engine::current().world().create(名称, 父);
+    auto& r = o->rect();
+    r.anchorMin = {0, 1};
+    r.anchorMax = {1, 1};
+    r.pivot = {0.5f, 1};
+    r.anchoredPosition = {0, y};
+    r.sizeDelta = {-40, 高};
+    auto* t = o->addComponent<eng::Text>();
+    t->fontSize = 字号;
+    t->color = 颜色;
+    return t;
+}
+}  // namespace
+
+存档提示* 存档提示::启用() {
+    eng::GameObject* 层 = UI::单例().获取层级对象(UI层级::弹层);
+    if (!层) return nullptr;
+    auto* o = eng::Engine::current().world().create("存档提示", 层);
+    auto* 提示 = o->addComponent<存档提示>();
+    提示->建框();
+    eng::Ref<存档提示> 引用(提示);
+    存档::单例().监听结果([引用](bool 成功, const std::string& 原因) {
+        if (auto* p = 引用.get()) p->存档结果(成功, 原因);
+    });
+    return 提示;
+}
+
+void 存档提示::建框() {
+    框 = eng::Engine::current().world().create("框", gameObject());
+    auto& r = 框->rect();
+    r.anchorMin = r.anchorMax = {0.5f, 1};
+    r.pivot = {0.5f, 1};
+    r.anchoredPosition = {0, -24};
+    r.sizeDelta = {960, 130};
+    auto* 底 = 框->addComponent<eng::Image>();
+    底->color = {0.08f, 0.1f, 0.13f, 0.88f};
+    底->raycastTarget = false;  // clicks go to what is under it
+    标题行 = 文字(框, "标题", -14, 56, 40, {0.96f, 0.97f, 0.98f, 1});
+    说明行 = 文字(框, "原因", -74, 44, 26, {0.72f, 0.8f, 0.85f, 1});
+    框->setActive(false);
+}
+
+void 存档提示::显示(const std::string& 标题, const std::string& 说明) {
+    标题行->text = 标题;
+    说明行->text = 说明;
+    框->setActive(true);
+    截止 = eng::Engine::current().time() + 显示秒数;
+}
+
+void 存档提示::存档结果(bool 成功, const std::string& 原因) {
+    if (!框) return;
+    if (!成功) {
+        显示("进度未能保存", 简短原因(原因));
+    } else if (上次失败) {
+        显示("进度已保存", "存档又能写入了");
+    }
+    上次失败 = !成功;
+}
+
+void 存档提示::update() {
+    if (显示中() && eng::Engine::current().time() >= 截止) 框->setActive(false);
+}

@@ -1,0 +1,37 @@
+// A short notice on the top layer when the progress cannot be saved ("进度未能保存" with the
+// reason below it), and "进度已保存" once a save works again; it takes no clicks and goes away by
+// itself after a few seconds of game time.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/text.h"
+
+class 存档提示 : public eng::Component {
+  public:
+    static constexpr double 显示秒数 = 5;
+
+    存档提示() { wantUpdates(); }
+
+    // Puts a notice under the canvas's top layer and has the save file report to it. Null when
+    // there is no canvas.
+    static 存档提示* 启用();
+
+    // One save's outcome: a failure is always shown; a success only after a failure.
+    void 存档结果(bool 成功, const std::string& 原因);
+    bool 显示中() const { return 框 && 框->activeSelf(); }
+
+    void update() override;
+
+  private:
+    void 建框();
+    void 显示(const std::string& 标题, const std::string& 说明);
+
+    eng::GameObject* 框 = nullptr;
+    eng::Text* 标题行 = nullptr;
+    eng::Text* 说明行 = nullptr;
+    double 截止 = 0;
+    bool 上次失败 = false;
+};

@@ -1,0 +1,108 @@
+// The save notice: a failed save is told on screen with its reason, a save that works again is
+// told once, the notice goes away by itself in game time and never takes a click.
+#include <gtest/gtest.h>
+
+#include "engine/ui/click.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "records/存档.h"
+#include "records/资源.h"
+#include "support/engine_fixture.h"
+#include "ui/UI.h"
+#include "ui/存档提示.h"
+
+namespace {
+
+class SaveNoticeTest : public testsupport::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        资源::单例().初始化();
+        notice = 存档提示::启用();
+        ASSERT_NE(notice, nullptr);
+        box = notice->gameObject()->findChild("框");
+        ASSERT_NE(box, nullptr);
+    }
+    std::string line(const char* name) {
+        auto* o = box->findChild(name);
+        return o ? o->getComponent<eng::Text>()->text : "<none>";
+    }
+    // Saves the current record the way a passed level does; true when it was written.
+    bool save() {
+        存档::单例().保存存档();
+        e().frame();
+        return std::filesystem::exists(dataDir / "cd.txt");
+    }
+    存档提示* notice = nullptr;
+    eng::GameObject* box = nullptr;
+};
+
+TEST_F(SaveNoticeTest, AFailedSaveIsShownWithItsReasonAndAWorkingOneAfterIt) {
+    EXPECT_FALSE(notice->显示中()) << "nothing to tell before a save";
+    EXPECT_TRUE(save());
+    EXPECT_FALSE(notice->显示中()) << "a save that works is not news";
+
+    // The data folder goes away (root cannot write there either).
+    std::filesystem::remove_all(dataDir);
+    EXPECT_FALSE(save());
+    ASSERT_TRUE(notice->显示中());
+    EXPECT_EQ(line("标题"), "进度未能保存");
+    EXPECT_EQ(line("原因"), "No such file or directory");
+    EXPECT_EQ(box->parent()->parent(), UI::单例().获取层级对象(UI层级::弹层));
+
+    // It goes away by itself, in game time.
+    e().runFor(存档提示::显示秒数 - 0.5);
+    EXPECT_TRUE(notice->显示中());
+    e().runFor(1);
+    EXPECT_FALSE(notice->显示中());
+
+    // Every failure is told again.
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(notice->显示中());
+    e().runFor(存档提示::显示秒数 + 0.1);
+
+    std::filesystem::create_directories(dataDir);
+    EXPECT_TRUE(save());
+    ASSERT_TRUE(notice->显示中());
+    EXPECT_EQ(line("标题"), "进度已保存");
+    e().runFor(存档提示::显示秒数 + 0.1);
+    EXPECT_FALSE(notice->显示中());
+    EXPECT_TRUE(save());
+    EXPECT_FALSE(notice->显示中()) << "only the first save after a failure is told";
+}
+
+TEST_F(SaveNoticeTest, AClickOnTheNoticeReachesTheButtonUnderIt) {
+    auto* under = world().create("下面", UI::单例().获取层级对象(UI层级::底层));
+    auto& r = under->rect();
+    r.anchorMin = r.anchorMax = {0.5f, 1};
+    r.pivot = {0.5f, 1};
+    r.anchoredPosition = {0, -40};
+    r.sizeDelta = {300, 80};
+    under->addComponent<eng::Image>();
+    int clicks = 0;
+    under->addComponent<eng::Button>()->onClickEvent.add(eng::Callback<>([&] { ++clicks; }));
+    e().frame();
+
+    std::filesystem::remove_all(dataDir);
+    EXPECT_FALSE(save());
+    ASSERT_TRUE(notice->显示中());
+    click(under);
+    EXPECT_EQ(clicks, 1) << "the notice lies over the button and lets the click through";
+}
+
+// The save file holds on to its listener: a notice that was destroyed must not be reached (the
+// sanitizer sees a use after free), and a new one takes over.
+TEST_F(SaveNoticeTest, ADestroyedNoticeIsNotReachedAndANewOneTakesOver) {
+    notice->gameObject()->destroy();
+    e().frame();
+    std::filesystem::remove_all(dataDir);
+    EXPECT_FALSE(save());
+    auto* again = 存档提示::启用();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->显示中());
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(again->显示中());
+}
+
+}  // namespace

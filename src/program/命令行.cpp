@@ -20,14 +20,18 @@ const char* 命令行帮助() {
            "                      else ~/.local/share/tingli)\n"
            "  --seed N            seed of the game's random generator\n"
            "  --script FILE       run commands from FILE: click NAME, click-at X Y, wait SECONDS,\n"
-           "                      screenshot FILE.png, quit (X, Y: canvas pixels from the top left\n"
+           "                      screenshot FILE.png, quit (X, Y: canvas pixels from the top "
+           "left\n"
            "                      of the 1920 x 1080 canvas)\n"
            "  --audio-out FILE    write everything the mixer plays to a WAV file\n"
            "  --frame-ms A-B      headless frame durations drawn from A to B ms\n"
            "  --frames N          stop after N frames\n"
-           "  --assets DIR        asset folder\n"
-           "  --report-startup    print the time to the first presented frame and the memory in use\n"
-           "  --help              this text\n";
+           "  --assets DIR        asset folder (default: share/tingli beside the program's bin/,\n"
+           "                      else the build's)\n"
+           "  --report-startup    print the time to the first presented frame and the memory in "
+           "use\n"
+           "  --version           print the version\n"
+           "  --help              this text, then the data and asset folders in use\n";
 }
 
 命令行选项 解析命令行(int argc, char** argv) {
@@ -47,6 +51,8 @@ const char* 命令行帮助() {
             o.reportStartup = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--data-dir") {
             o.dataDir = need(i, "--data-dir");
         } else if (a == "--script") {
@@ -58,19 +64,22 @@ const char* 命令行帮助() {
         } else if (a == "--seed") {
             uint64_t s = 0;
             std::string v = need(i, "--seed");
-            if (o.error.empty() && !读数(v, s)) o.error = "--seed needs a whole number, not \"" + v + "\"";
+            if (o.error.empty() && !读数(v, s))
+                o.error = "--seed needs a whole number, not \"" + v + "\"";
             o.seed = s;
         } else if (a == "--frames") {
             long n = 0;
             std::string v = need(i, "--frames");
-            if (o.error.empty() && (!读数(v, n) || n < 0)) o.error = "--frames needs a count, not \"" + v + "\"";
+            if (o.error.empty() && (!读数(v, n) || n < 0))
+                o.error = "--frames needs a count, not \"" + v + "\"";
             o.frames = n;
         } else if (a == "--frame-ms") {
             std::string v = need(i, "--frame-ms");
             auto dash = v.find('-');
             double lo = 0, hi = 0;
-            if (o.error.empty() && (dash == std::string::npos || !读数(v.substr(0, dash), lo) ||
-                                    !读数(v.substr(dash + 1), hi) || lo <= 0 || hi < lo || hi > 10000))
+            if (o.error.empty() &&
+                (dash == std::string::npos || !读数(v.substr(0, dash), lo) ||
+                 !读数(v.substr(dash + 1), hi) || lo <= 0 || hi < lo || hi > 10000))
                 o.error = "--frame-ms needs A-B with 0 < A <= B (milliseconds), not \"" + v + "\"";
             o.frameMinMs = lo;
             o.frameMaxMs = hi;

@@ -8,7 +8,8 @@ ensure_packages "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 
 dir=${1:-build-package}
 if [ ! -f "$dir/CMakeCache.txt" ]; then
-    # The hardening and optimisation flags every Debian package is built with.
+    # The hardening and optimisation flags Debian packages are built with, all hardening on.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS)
     CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS" LDFLAGS=$(dpkg-buildflags --get LDFLAGS) \
         cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTINGLI_TESTS=OFF \

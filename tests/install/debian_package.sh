@@ -75,5 +75,12 @@ lintian --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' | 
 mv "$work/root/usr" "$work/elsewhere"
 check_versions "$work/elsewhere/bin" "$version" || bad=1
 check_home_screen "$work/elsewhere/bin/tingli" "$work/run" || bad=1
+# With its assets gone the packaged program has nowhere else to look: one line, exit status 1.
+rm "$work/elsewhere/share/tingli/scenes/开始.json"
+"$work/elsewhere/bin/tingli" --headless >"$work/none.out" 2>"$work/none.err"
+rc=$?
+[ $rc -eq 1 ] || { echo "without assets the program exited with $rc"; bad=1; }
+[ "$(wc -l <"$work/none.err")" -eq 1 ] && grep -qF "$work/elsewhere/share/tingli" "$work/none.err" ||
+    { echo "without assets the program said:"; cat "$work/none.err"; bad=1; }
 [ $bad -eq 0 ] && echo "package checked"
 exit $bad

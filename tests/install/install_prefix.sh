@@ -21,5 +21,8 @@ done
 check_versions "$p/bin" "$version" || exit 1
 assets=$("$p/bin/tingli" --help | sed -n 's/^asset folder: //p')
 [ "$assets" = "$p/share/tingli" ] || { echo "the moved program takes its assets from \"$assets\""; exit 1; }
+data=$(TINGLI_DATA_DIR=/nowhere/data "$p/bin/tingli" --help | sed -n 's/^data folder: //p')
+[ "$data" = /nowhere/data ] || { echo "--help names the data folder \"$data\""; exit 1; }
+"$p/bin/tingli-save" --help | grep -q 'cd.txt in its data folder' || { echo "tingli-save --help names no data folder"; exit 1; }
 check_home_screen "$p/bin/tingli" "$work/run" || exit 1
 echo "installed, moved to $p, ran from there"

@@ -3,9 +3,13 @@
 # Sourced by ./run and ./test.
 
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev librsvg2-common
-    libfmt-dev nlohmann-json3-dev libpugixml-dev fontconfig libfontconfig-dev fonts-noto-cjk)
+    libfmt-dev nlohmann-json3-dev libpugixml-dev fontconfig libfontconfig-dev fonts-noto-cjk
+    librsvg2-bin)
+# What scripts/package.sh needs on top: dpkg-shlibdeps finds the package's library dependencies.
+PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev mono-runtime mono-mcs xvfb xauth
-    clang libclang-rt-14-dev pulseaudio pulseaudio-utils libpulse-dev)
+    clang libclang-rt-14-dev pulseaudio pulseaudio-utils libpulse-dev
+    "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream lintian)
 
 ensure_packages() {
     local missing=()

@@ -9,7 +9,9 @@
 #include "engine/backend/sdl/headless_renderer.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/loop/engine.h"
+#include "engine/storage/data_folder.h"
 #include "program/程序.h"
+#include "program/资源目录.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitized builds (the tests): ignore the one-time allocations that fontconfig and SDL keep for
@@ -26,9 +28,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tingli: %s\n\n%s", 选项.error.c_str(), 命令行帮助());
         return 2;
     }
+    if (选项.version) {
+        std::printf("tingli %s\n", TINGLI_VERSION);
+        return 0;
+    }
+    资源目录结果 资源 = 找资源目录(选项.assets, 本程序路径(), TINGLI_DEFAULT_ASSETS);
     if (选项.help) {
         std::fputs(命令行帮助(), stdout);
+        std::printf(
+            "\ndata folder: %s\nasset folder: %s\n", eng::DataFolder::resolve(选项.dataDir).c_str(),
+            资源.目录.empty() ? ("none: " + 资源目录错误(资源)).c_str() : 资源.目录.c_str());
         return 0;
+    }
+    if (资源.目录.empty()) {
+        std::fprintf(stderr, "tingli: %s\n", 资源目录错误(资源).c_str());
+        return 1;
     }
 
     程序后端 后端;
@@ -75,5 +89,5 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tingli: no sound: %s\n", error.c_str());
         后端.截图 = [w](eng::Engine& e, const std::string& f) { return w->screenshot(e, f); };
     }
-    return 运行程序(选项, std::move(后端), TINGLI_DEFAULT_ASSETS);
+    return 运行程序(选项, std::move(后端), 资源.目录);
 }

@@ -26,10 +26,12 @@ const char* 命令行帮助() {
            "  --audio-out FILE    write everything the mixer plays to a WAV file\n"
            "  --frame-ms A-B      headless frame durations drawn from A to B ms\n"
            "  --frames N          stop after N frames\n"
-           "  --assets DIR        asset folder\n"
+           "  --assets DIR        asset folder (default: share/tingli beside the program's bin/,\n"
+           "                      else the build's)\n"
            "  --report-startup    print the time to the first presented frame and the memory\n"
            "                      in use\n"
-           "  --help              this text\n";
+           "  --version           print the version\n"
+           "  --help              this text, then the data and asset folders in use\n";
 }
 
 命令行选项 解析命令行(int argc, char** argv) {
@@ -54,6 +56,8 @@ const char* 命令行帮助() {
             o.reportStartup = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--data-dir") {
             o.dataDir = need(i, "--data-dir");
         } else if (a == "--script") {

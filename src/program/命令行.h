@@ -13,9 +13,10 @@ struct 命令行选项 {
     std::string audioOut;
     double frameMinMs = 0, frameMaxMs = 0;  // headless frame durations; 0: fixed 1/60 s
     std::optional<long> frames;             // stop after this many frames
-    std::string assets;                     // asset folder (default: the build's)
+    std::string assets;                     // asset folder (default: see 资源目录.h)
     bool reportStartup = false;             // print the start-up time and memory at the first frame
     bool help = false;
+    bool version = false;
     std::string error;  // set when the arguments do not parse
 };
 

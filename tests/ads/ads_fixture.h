@@ -63,8 +63,10 @@ class AdsTest : public testsupport::EngineTest {
 
     // A fresh engine with the start scene loaded as the program does, run until the home panel
     // is up. The SDK reads its settings now. `beforeScene` runs on the new engine first.
+    // Frames last `frameStep` seconds of virtual time, or from it to `frameStepMax` when that is
+    // larger (a seeded draw).
     void start(const std::function<void()>& beforeScene = {}) {
-        makeEngine();
+        makeEngine(frameStep, false, frameStepMax);
         if (beforeScene) beforeScene();
         注册应用组件(e().registry());
         ASSERT_TRUE(e().loadSceneNow("开始"));
@@ -129,7 +131,8 @@ class AdsTest : public testsupport::EngineTest {
     int playCount() { return e().prefs().getInt("广告播放次数"); }
     int lines() { return static_cast<int>(e().log().lines().size()); }
 
-    int countEvents = 0;  // firings of "更新广告播放次数"
+    int countEvents = 0;                              // firings of "更新广告播放次数"
+    double frameStep = 1.0 / 60.0, frameStepMax = 0;  // for the next start()
 
   private:
     std::map<std::string, std::optional<std::string>> savedEnv_;

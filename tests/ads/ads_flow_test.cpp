@@ -22,7 +22,6 @@ TEST_F(AdsFlowTest, VideoBecomesReadyAfterTheLoadTime) {
         ASSERT_FALSE(Ads::instance->IsReady()) << "at " << e().time();
         e().frame();
     }
-    e().frame();
     EXPECT_TRUE(Ads::instance->IsReady()) << "at " << e().time();
     EXPECT_EQ(logCount("Developer callback onAdLoad :"), 0)
         << "delivered in the frame that sent it";

@@ -14,6 +14,12 @@
 
 namespace adsdk {
 
+namespace {
+// Frame times are sums of steps and may fall a hair short of the time they stand for (180 steps
+// of 1/60 s end just below 3 s): a due time is met within this much.
+constexpr double kTimeSlack = 1e-9;
+}  // namespace
+
 void SimulatedSdkDriver::update() {
     if (sdk) sdk->tick();
 }
@@ -130,7 +136,7 @@ void SimulatedAdSdk::tick() {
     handOverEvents();
     double now = engine_.time();
     for (auto& [id, p] : placements_) {
-        if (p.loading && now >= p.due) finishLoading(id, p);
+        if (p.loading && now + kTimeSlack >= p.due) finishLoading(id, p);
     }
     if (showing_) updateShowing();
     if (consentAsked_.exchange(false)) openConsentDialog();
@@ -169,7 +175,7 @@ void SimulatedAdSdk::finishLoading(const std::string& id, Placement& p) {
 void SimulatedAdSdk::updateShowing() {
     Showing& s = *showing_;
     double left = s.endsAt - engine_.time();
-    int seconds = left <= 0 ? 0 : static_cast<int>(std::ceil(left - 1e-9));
+    int seconds = left <= 0 ? 0 : static_cast<int>(std::ceil(left - kTimeSlack));
     if (video_.countdown) video_.countdown->text = countdownCaption(seconds);
     if (seconds == 0 && !s.rewarded) {
         s.rewarded = true;

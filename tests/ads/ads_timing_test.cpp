@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "ads_fixture.h"
-#include "busy_threads.h"
 #include "engine/ui/click.h"
+#include "support/busy_threads.h"
 
 namespace {
 

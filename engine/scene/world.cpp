@@ -10,6 +10,7 @@ namespace eng {
 
 World::~World() {
     // Free everything without running behaviours: the engine is going away.
+    closing_ = true;
     pendingStart_.clear();
     updating_.clear();
     roots_.clear();
@@ -51,7 +52,7 @@ void World::registerComponent(Component* c) {
 }
 
 void World::markDestroy(GameObject* obj) {
-    if (!obj || obj->destroying_) return;
+    if (!obj || obj->destroying_ || closing_) return;
     obj->walk(
         [&](GameObject& o) {
             o.destroying_ = true;
@@ -63,7 +64,7 @@ void World::markDestroy(GameObject* obj) {
 }
 
 void World::markDestroy(Component* c) {
-    if (!c) return;
+    if (!c || closing_) return;
     engine_->routines().stopOwner(c);
     destroyComponents_.emplace_back(c);
 }

@@ -49,6 +49,9 @@ class World {
     void forget(GameObject& obj);
 
     Engine* engine_;
+    // Set while the world is freed with its engine: destructions asked for then (a component
+    // letting go of objects it made) are moot, and the routines are gone already.
+    bool closing_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> updating_;

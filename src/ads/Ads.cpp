@@ -114,6 +114,17 @@ void Ads::DoCallback(eng::Callback<> action) {
 }
 
 void Ads::update() {
+    if (sdk_) sdk_->handOverEvents();
+    付清();
+}
+
+void Ads::退出前结清() {
+    if (!instance) return;
+    if (instance->sdk_) instance->sdk_->shutdown();
+    instance->付清();
+}
+
+void Ads::付清() {
     auto& engine = eng::Engine::current();
     while (auto action = 交接().取出()) {
         engine.log().info("广告回调：" + action->label());

@@ -83,11 +83,21 @@ class Ads : public eng::Component {
         return copy;
     }
     void awake() override;
+    // The frame step. Within a frame it first has the SDK hand over the events sent in earlier
+    // frames, then pays out, so a video closed in frame N is paid in frame N+1 exactly, whatever
+    // the order of components.
     void update() override;
     void onDestroy() override;
 
+    // The program's last step, while the engine and its scene still exist (no frame follows): the
+    // SDK delivers every event it has sent and stops, then the rewards waiting are paid out on the
+    // main thread as in a frame step. Without an Ads component it does nothing.
+    static void 退出前结清();
+
   private:
     void DoCallback(eng::Callback<> action);
+    // Runs the waiting callbacks, oldest first, counting and announcing each.
+    void 付清();
 
     std::unique_ptr<adsdk::AdSdk> sdk_;
     eng::Log* log_ = nullptr;

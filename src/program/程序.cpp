@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "ads/Ads.h"
 #include "engine/loop/engine.h"
 #include "engine/storage/data_folder.h"
 #include "program/注册组件.h"
@@ -126,6 +127,9 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
         if (帧数 == 1 && 选项.reportStartup) 报告启动();
         if (后端.无窗口 && 脚本 && 脚本->完成()) break;
     }
+    // No frame follows: the advertising SDK delivers what it has sent and a reward it paid for
+    // is paid out now, rather than dropped with the engine.
+    Ads::退出前结清();
 
     if (混音器 && !选项.audioOut.empty()) {
         std::string err;

@@ -1,6 +1,6 @@
 // Fixture for the advertising tests: the real start scene with the Ads component on the simulated
 // SDK, the environment the settings come from (set per test, restored afterwards), and waits for
-// the SDK's own thread.
+// what the SDK's own thread delivers.
 #pragma once
 
 #include <chrono>
@@ -63,8 +63,10 @@ class AdsTest : public testsupport::EngineTest {
 
     // A fresh engine with the start scene loaded as the program does, run until the home panel
     // is up. The SDK reads its settings now. `beforeScene` runs on the new engine first.
+    // Frames last `frameStep` seconds of virtual time, or from it to `frameStepMax` when that is
+    // larger (a seeded draw).
     void start(const std::function<void()>& beforeScene = {}) {
-        makeEngine();
+        makeEngine(frameStep, false, frameStepMax);
         if (beforeScene) beforeScene();
         注册应用组件(e().registry());
         ASSERT_TRUE(e().loadSceneNow("开始"));
@@ -83,16 +85,13 @@ class AdsTest : public testsupport::EngineTest {
         return Ads::instance ? dynamic_cast<adsdk::SimulatedAdSdk*>(Ads::instance->sdk()) : nullptr;
     }
 
-    // Waits for something the SDK's thread does. With `frames` a frame runs between checks (the
-    // virtual clock moves on); without, only real time passes, so no frame step runs meanwhile.
-    bool waitFor(const std::function<bool()>& done, bool frames = false) {
+    // Runs frames until something the SDK's thread does has happened: its events are delivered
+    // in the frame after the one that sent them, so a wait needs frames, never real time alone.
+    bool waitFor(const std::function<bool()>& done) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
-            if (frames)
-                e().frame();
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            e().frame();
         }
         return true;
     }
@@ -102,9 +101,9 @@ class AdsTest : public testsupport::EngineTest {
 
     // Runs frames until the placement has a video (the load time is the SDK's setting).
     void waitUntilReady() {
-        ASSERT_TRUE(waitFor([] { return Ads::instance->IsReady(); }, true)) << logText();
+        ASSERT_TRUE(waitFor([] { return Ads::instance->IsReady(); })) << logText();
     }
-    // Runs out the countdown of the shown video and waits until its reward is recorded.
+    // Runs out the countdown of the shown video and the frames until its reward is recorded.
     void watchToTheEnd() {
         e().runFor(5.0);
         ASSERT_TRUE(waitFor([] { return Ads::canReward(); })) << logText();
@@ -132,7 +131,8 @@ class AdsTest : public testsupport::EngineTest {
     int playCount() { return e().prefs().getInt("广告播放次数"); }
     int lines() { return static_cast<int>(e().log().lines().size()); }
 
-    int countEvents = 0;  // firings of "更新广告播放次数"
+    int countEvents = 0;                              // firings of "更新广告播放次数"
+    double frameStep = 1.0 / 60.0, frameStepMax = 0;  // for the next start()
 
   private:
     std::map<std::string, std::optional<std::string>> savedEnv_;

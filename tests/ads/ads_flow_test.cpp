@@ -22,10 +22,11 @@ TEST_F(AdsFlowTest, VideoBecomesReadyAfterTheLoadTime) {
         ASSERT_FALSE(Ads::instance->IsReady()) << "at " << e().time();
         e().frame();
     }
-    e().frame();
     EXPECT_TRUE(Ads::instance->IsReady()) << "at " << e().time();
-    ASSERT_TRUE(waitForLog("Developer callback onAdLoad :")) << logText();
-    EXPECT_EQ(logCount(std::string("Developer callback onAdLoad :") + kPlacement), 1);
+    EXPECT_EQ(logCount("Developer callback onAdLoad :"), 0)
+        << "delivered in the frame that sent it";
+    e().frame();
+    EXPECT_EQ(logCount(std::string("Developer callback onAdLoad :") + kPlacement), 1) << logText();
 }
 
 TEST_F(AdsFlowTest, WatchedVideoPaysSuccessOnceInTheNextFrameStep) {
@@ -45,11 +46,11 @@ TEST_F(AdsFlowTest, WatchedVideoPaysSuccessOnceInTheNextFrameStep) {
     EXPECT_EQ(calls.success, 0) << "a reward is paid on the close, not before";
 
     click(closeButton());
-    // The SDK's thread queues the callback on the close; the next frame step pays it (which may
-    // have been the click's own frame).
-    ASSERT_TRUE(waitFor([&] { return Ads::交接().待付数() == 1 || calls.success > 0; }))
-        << logText();
-    if (calls.success == 0) e().frame();
+    // The close is sent in the click's frame; the next frame delivers it and its step pays.
+    EXPECT_EQ(calls.success, 0) << "paid in the close's own frame";
+    EXPECT_EQ(Ads::交接().待付数(), 0u);
+    EXPECT_EQ(logCount("Developer onAdVideoClosedEvent"), 0);
+    e().frame();
     EXPECT_EQ(calls.success, 1);
     EXPECT_EQ(calls.successThread, std::this_thread::get_id()) << "paid on the main thread";
     EXPECT_EQ(playCount(), 1);
@@ -69,7 +70,7 @@ TEST_F(AdsFlowTest, WatchedVideoPaysSuccessOnceInTheNextFrameStep) {
     calls.play();
     watchToTheEnd();
     click(closeButton());
-    ASSERT_TRUE(waitFor([&] { return calls.success == 2; }, true)) << logText();
+    ASSERT_TRUE(waitFor([&] { return calls.success == 2; })) << logText();
     EXPECT_EQ(playCount(), 2);
     EXPECT_EQ(countEvents, 2);
 }
@@ -270,7 +271,7 @@ TEST_F(AdsFlowTest, SdkEventsArriveOffTheMainThreadAndArePaidOnIt) {
     calls.play();
     watchToTheEnd();
     click(closeButton());
-    ASSERT_TRUE(waitFor([&] { return calls.success == 1; }, true)) << logText();
+    ASSERT_TRUE(waitFor([&] { return calls.success == 1; })) << logText();
 
     ASSERT_TRUE(waitForLog("Developer onAdVideoClosedEvent", 2));
     std::lock_guard lock(writers->m);

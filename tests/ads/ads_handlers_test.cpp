@@ -260,7 +260,7 @@ TEST_F(AdsAppKeyTest, KeyIsNeverLoggedShownOrWritten) {
         expectNoKeyAnywhere(file);
         watchToTheEnd();
         click(closeButton());
-        ASSERT_TRUE(waitFor([&] { return logCount("十分感谢") == 1; }, true)) << logText();
+        ASSERT_TRUE(waitFor([&] { return logCount("十分感谢") == 1; })) << logText();
         click(homeButton("一键加群"));
         e().runFor(1.0);
         expectNoKeyAnywhere(file);

@@ -1,7 +1,8 @@
 // Scene graph: deferred destruction, subtree order, life references, component lifecycle, scene
-// loads.
+// loads, objects let go of while the engine goes.
 #include <gtest/gtest.h>
 
+#include "engine/loop/routine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -141,6 +142,29 @@ TEST_F(SceneTest, DestroyingAComponentAloneKeepsItsObject) {
     e().frame();
     EXPECT_EQ(obj->getComponent<Probe>(), nullptr);
     EXPECT_NE(world().findRoot("o"), nullptr);
+}
+
+eng::Routine waitLong() {
+    co_await eng::waitSeconds(60);
+}
+
+TEST_F(SceneTest, ObjectsLetGoOfWhileTheEngineGoesAreNoFault) {
+    // Frees, with itself, an object it made under another root (as the owner of an overlay does).
+    struct Owner : eng::Component {
+        eng::Ref<eng::GameObject> made;
+        ~Owner() override {
+            if (auto* o = made.get()) o->destroy();
+            if (auto* o = made.get()) o->world()->markDestroy(o->getComponent<Probe>());
+        }
+    };
+    auto* owner = world().create("owner")->addComponent<Owner>();
+    auto* made = world().create("made", world().create("elsewhere"));
+    made->addComponent<Probe>()->startRoutine(waitLong());  // the routines go before the scene
+    owner->made = made;
+    e().frame();
+    // A destruction asked for now must not reach the routines: under the test build's
+    // AddressSanitizer a use of them after they are freed ends this test as failed.
+    engine.reset();
 }
 
 }  // namespace

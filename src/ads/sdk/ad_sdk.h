@@ -57,7 +57,11 @@ class AdSdk {
     virtual bool isReady(const std::string& placementId) = 0;
     // The outcome arrives as events (start, end, reward, close, or play failure).
     virtual void show(const std::string& placementId) = 0;
-    // Stops delivering: once it returns, no handler or listener runs any more.
+    // Once a frame, just before the app pays out rewards: an SDK that holds its events until
+    // then delivers (on its own thread) every event it sent in earlier frames and returns once
+    // they have been handled. One that delivers by itself returns at once.
+    virtual void handOverEvents() {}
+    // Delivers what it has sent, then stops: once it returns, no handler or listener runs any more.
     virtual void shutdown() = 0;
 
     // Any thread (a location answer may ask for consent from the SDK's own thread).

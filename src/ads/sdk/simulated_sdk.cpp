@@ -14,6 +14,12 @@
 
 namespace adsdk {
 
+namespace {
+// Frame times are sums of steps and may fall a hair short of the time they stand for (180 steps
+// of 1/60 s end just below 3 s): a due time is met within this much.
+constexpr double kTimeSlack = 1e-9;
+}  // namespace
+
 void SimulatedSdkDriver::update() {
     if (sdk) sdk->tick();
 }
@@ -41,7 +47,8 @@ SimulatedAdSdk::~SimulatedAdSdk() {
 void SimulatedAdSdk::requestUserLocation(std::shared_ptr<LocationListener> listener) {
     if (!listener) return;
     int location = settings_.userInEu ? kLocationEuropeanUnion : kLocationElsewhere;
-    worker_.post([listener, location] { listener->didGetUserLocation(location); });
+    worker_.post(engine_.frameCount(),
+                 [listener, location] { listener->didGetUserLocation(location); });
 }
 
 void SimulatedAdSdk::initialize(const std::string& appId, const std::string& /*appKey*/) {
@@ -103,15 +110,33 @@ void SimulatedAdSdk::show(const std::string& placementId) {
     }());
 }
 
+void SimulatedAdSdk::handOverEvents() {
+    uint64_t frame = engine_.frameCount();
+    bool done =
+        worker_.deliverBefore(frame, behind_ ? std::chrono::milliseconds(0) : kHandOverLimit);
+    if (!done && !behind_)
+        log_.warning("simulated ad SDK: events sent before frame " + std::to_string(frame) +
+                     " were not handled within " + std::to_string(kHandOverLimit.count()) +
+                     " ms; frames go on without waiting for them");
+    behind_ = !done;
+}
+
 void SimulatedAdSdk::shutdown() {
-    worker_.stop();
+    if (!worker_.stop())
+        log_.warning("simulated ad SDK: events still undelivered after " +
+                     std::to_string(adsdk::EventWorker::kStopLimit.count()) +
+                     " ms at shutdown were dropped");
     handlers_.clear();
 }
 
 void SimulatedAdSdk::tick() {
+    // The app asks for the hand-over before it pays out; doing it here too delivers events even
+    // when nothing asks. Whichever comes first in a frame delivers the same events (those sent
+    // before the frame), so the order of the two does not matter.
+    handOverEvents();
     double now = engine_.time();
     for (auto& [id, p] : placements_) {
-        if (p.loading && now >= p.due) finishLoading(id, p);
+        if (p.loading && now + kTimeSlack >= p.due) finishLoading(id, p);
     }
     if (showing_) updateShowing();
     if (consentAsked_.exchange(false)) openConsentDialog();
@@ -120,7 +145,7 @@ void SimulatedAdSdk::tick() {
 void SimulatedAdSdk::post(AdEvent kind, AdEventArgs args) {
     auto it = handlers_.find(kind);
     if (it == handlers_.end() || it->second.empty()) return;
-    worker_.post([this, handlers = it->second, args = std::move(args)] {
+    worker_.post(engine_.frameCount(), [this, handlers = it->second, args = std::move(args)] {
         for (const auto& h : handlers)
             h(*this, args);
     });
@@ -150,7 +175,7 @@ void SimulatedAdSdk::finishLoading(const std::string& id, Placement& p) {
 void SimulatedAdSdk::updateShowing() {
     Showing& s = *showing_;
     double left = s.endsAt - engine_.time();
-    int seconds = left <= 0 ? 0 : static_cast<int>(std::ceil(left - 1e-9));
+    int seconds = left <= 0 ? 0 : static_cast<int>(std::ceil(left - kTimeSlack));
     if (video_.countdown) video_.countdown->text = countdownCaption(seconds);
     if (seconds == 0 && !s.rewarded) {
         s.rewarded = true;

@@ -1,10 +1,13 @@
 // A stand-in for a phone advertising SDK, for desktop runs and tests. It loads a video some
 // seconds after start and again after each show, shows it as a full-screen overlay with a
 // countdown and a close button, and sends every event from a thread of its own. Time is the
-// engine's, so tests drive it with the virtual clock. Settings: sim_settings.h.
+// engine's, so tests drive it with the virtual clock. An event sent in frame N is delivered in
+// the hand-over of frame N+1, on that thread while the main thread waits, so a run repeats exactly
+// whatever the machine's load. Settings: sim_settings.h.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -51,11 +54,16 @@ class SimulatedAdSdk : public AdSdk {
     void addAutoLoadPlacements(const std::vector<std::string>& placementIds) override;
     bool isReady(const std::string& placementId) override;
     void show(const std::string& placementId) override;
+    // Delivers the events sent before the current frame; the main thread waits for them at most
+    // kHandOverLimit (then logs one line and stops waiting until the thread has caught up).
+    void handOverEvents() override;
     void shutdown() override;
     int consentLevel() const override { return consent_.load(); }
     void showConsentDialog() override { consentAsked_.store(true); }
 
-    // Main thread, once a frame (from the driver).
+    static constexpr std::chrono::milliseconds kHandOverLimit{5000};
+
+    // Main thread, once a frame (from the driver): the hand-over, then loads and the countdown.
     void tick();
     std::thread::id eventThread() const { return worker_.threadId(); }
     // The overlays while they are up, else null.
@@ -99,6 +107,7 @@ class SimulatedAdSdk : public AdSdk {
     bool initialised_ = false;
     int failuresLeft_ = 0;
     int shows_ = 0;
+    bool behind_ = false;  // a hand-over ran out of time and the thread has not caught up yet
     std::optional<Showing> showing_;
     VideoScreen video_;
     eng::Ref<eng::GameObject> screenRoot_, consentRoot_;

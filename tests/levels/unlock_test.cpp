@@ -163,7 +163,7 @@ TEST_F(LevelSelectTest, VideoClosedBeforeItsRewardChangesNothingAndAWatchedOneUn
     ASSERT_NE(sim()->videoScreen(), nullptr);
     watchToTheEnd();
     click(closeButton());
-    ASSERT_TRUE(waitFor([&] { return !covered(测试种类::节奏感, 5); }, true)) << logText();
+    ASSERT_TRUE(waitFor([&] { return !covered(测试种类::节奏感, 5); })) << logText();
     EXPECT_EQ(covers(), freshCoversExcept({{测试种类::节奏感, 5}}));
     EXPECT_TRUE(savedUnlocked(测试种类::节奏感, 5));
     EXPECT_EQ(logCount("广告回调：选关::解锁"), 1);

@@ -1,4 +1,5 @@
-// Scroll view: a viewport that clips a content child and moves it by dragging or the wheel.
+// Scroll view: a viewport that clips a content child and moves it by dragging (mouse or touch:
+// the content follows the pointer from where the drag began), by the wheel, or from code.
 #pragma once
 
 #include <string>
@@ -21,12 +22,30 @@ class ScrollRect : public Cloneable<ScrollRect, UIBehaviour>, public PointerHand
     // Keeps the content inside the viewport (called by the layout pass).
     void clamp() const;
 
+    // Vertical position from code, in the units of the view, after a layout pass: how far the
+    // content's top is above the view's top (0 at the top) and the most that can be.
+    float scrolledDown() const;
+    float scrollRange() const;
+    float viewHeight() const;
+    // Moves the content to `down` (kept within 0 to scrollRange()), or by `by` units down.
+    void scrollDownTo(float down) const;
+    void scrollDownBy(float by) const { scrollDownTo(scrolledDown() + by); }
+
     bool handlesPointer(PointerEventType t) const override;
     void onPointer(PointerEventType t, PointerEventData& d) override;
     void read(const nlohmann::json& fields, ReadContext& ctx) override;
 
   private:
     void moveBy(Vec2 d) const;
+    // How far the content's top is above the view's top, and the room it has to move.
+    struct Extent {
+        float over = 0, slack = 0;
+    };
+    Extent verticalExtent() const;
+
+    Vec2 dragStart_;  // the content's position when the drag began
+    Vec2 dragPress_;  // where the pointer was pressed
+    bool dragging_ = false;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 #include "program/屏幕去向.h"
 
 #include "engine/loop/engine.h"
+#include "home/历史成绩.h"
 #include "pitch/音感测试.h"
 #include "rhythm/节奏感测试.h"
 #include "ui/UI.h"
@@ -21,7 +22,9 @@ void 屏幕去向::打开自由体验() {
 }
 
 void 屏幕去向::打开历史成绩() {
-    未建成("历史成绩");
+    UI::单例().显示面板<历史成绩>(
+        历史成绩::模板, UI层级::中层,
+        eng::Callback<历史成绩*>([](历史成绩* p) { p->初始化(); }, "屏幕去向::历史成绩"));
 }
 
 面板* 屏幕去向::体验(测试种类 测试, int 关卡) {

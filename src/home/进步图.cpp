@@ -36,10 +36,10 @@ void 带(std::vector<eng::Vec2>& 三角, const std::vector<float>& x, const std:
 
 void 画(eng::Shape& 图, std::span<const 闯关* const> 按开始, int 列数) {
     图.clear();
+    const size_t n = 按开始.size();
+    if (n == 0) return;  // the screen says there is nothing to show yet
     for (int 分 : {0, 规则::满分 / 2, 规则::满分})
         图.addLine({{0, 高度(分)}, {1, 高度(分)}}, 格线色, 2);
-    const size_t n = 按开始.size();
-    if (n == 0) return;
     std::vector<进步点> 点 = 精简进步(按开始, 列数);
     const float 槽 = 1.0f / static_cast<float>(n);  // the width each run has
     std::vector<eng::Vec2> 音感, 节奏感, 最高;

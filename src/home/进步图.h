@@ -23,7 +23,7 @@ inline constexpr eng::Color 格线色{1, 1, 1, 0.18f};            // 0, 50 and 1
 inline constexpr int 最窄柱宽 = 6;
 
 // Redraws `图` with the runs in the order started; `列数` is the plot's width in canvas units.
-// With no runs it draws the grid only.
+// With no runs it draws nothing.
 void 画(eng::Shape& 图, std::span<const 闯关* const> 按开始, int 列数);
 
 }  // namespace 进步图

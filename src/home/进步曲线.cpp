@@ -45,7 +45,7 @@ double 平均(std::span<const 闯关* const> 段) {
 
 std::string 进步概况(std::span<const 闯关* const> 按开始) {
     const size_t n = 按开始.size();
-    if (n == 0) return "还没有闯关记录";
+    if (n == 0) return "共 0 次";  // the plot itself says there is nothing yet
     int 最高 = 0;
     for (const 闯关* r : 按开始)
         最高 = std::max(最高, r->总分());

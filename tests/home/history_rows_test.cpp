@@ -2,6 +2,7 @@
 // its place whatever order the clones arrive in, an empty list without runs, and every button
 // closing the screen.
 #include "engine/ui/selectable.h"
+#include "engine/ui/shape.h"
 #include "history_fixture.h"
 #include "records/存档.h"
 #include "ui/row_list_fixture.h"
@@ -50,7 +51,8 @@ TEST_F(HistoryTest, WithoutRunsTheListIsEmptyAndThePlotSaysSo) {
     EXPECT_EQ(对象("成绩列表")->childCount(), 0u);
     EXPECT_TRUE(看见().empty());
     EXPECT_TRUE(对象("空白文本")->activeInHierarchy());
-    EXPECT_EQ(文本("概况文本"), "还没有闯关记录");
+    EXPECT_EQ(对象("进步图")->getComponent<eng::Shape>()->pointCount(), 0u) << "nothing drawn";
+    EXPECT_EQ(文本("概况文本"), "共 0 次");
     EXPECT_EQ(文本("位置文本"), "共 0 条");
     EXPECT_FALSE(对象("滚动条")->activeSelf()) << "nothing to scroll";
 }

@@ -98,7 +98,7 @@ TEST(ProgressFigures, CountBestAndTheLastTenAgainstTheTenBefore) {
         级.push_back({i % 11, 0});
     auto all = 造(级);
     const 概况情形 cases[] = {
-        {"none", 0, "还没有闯关记录"},
+        {"none", 0, "共 0 次"},
         {"one", 1, "共 1 次\u3000最高 0 分\u3000最近 1 次平均 0.0 分"},
         // Runs 5..14 score 6 x (5, 6, 7, 8, 9, 10, 0, 1, 2, 3): 30.6 on average; runs 0..4: 12.
         {"fifteen", 15,

@@ -47,6 +47,7 @@ TEST(ShownFrame, TheSameFrameOnTheSameOutputIsShownAlready) {
     Scene again;  // equal items built anew, the same picture
     again.picture = s.picture;
     again.items[0].sprite = s.picture;
+    again.items[2].shape = &s.plot;  // shapes, like pictures, by identity (and revision)
     EXPECT_TRUE(shown.same(again.items, 1280, 720));
     shown.forget();
     EXPECT_FALSE(shown.same(s.items, 1280, 720)) << "after an expose or resize";

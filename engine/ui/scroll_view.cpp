@@ -2,7 +2,9 @@
 #include "engine/ui/scroll_view.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
 
@@ -48,7 +50,8 @@ float ScrollRect::viewHeight() const {
     return gameObject()->placement.own.h;
 }
 
-void ScrollRect::scrollDownTo(float down) const {
+void ScrollRect::scrollDownTo(float down) {
+    velocity_ = {};
     GameObject* c = contentObject();
     if (!c) return;
     Extent e = verticalExtent();
@@ -83,6 +86,8 @@ void ScrollRect::onPointer(PointerEventType t, PointerEventData& d) {
         dragStart_ = c->rect().anchoredPosition;
         dragPress_ = d.pressPosition;
         dragging_ = true;
+        velocity_ = {};
+        lastPos_ = dragStart_;
     }
     if (t == PointerEventType::Drag && c) {
         if (dragging_) {
@@ -93,7 +98,33 @@ void ScrollRect::onPointer(PointerEventType t, PointerEventData& d) {
         }
     }
     if (t == PointerEventType::EndDrag) dragging_ = false;
-    if (t == PointerEventType::Scroll) moveBy({0, -d.scroll * wheelStep});
+    if (t == PointerEventType::Scroll) {
+        velocity_ = {};
+        moveBy({0, -d.scroll * wheelStep});
+    }
+}
+
+void ScrollRect::update() {
+    GameObject* c = contentObject();
+    float dt = static_cast<float>(Engine::current().deltaTime());
+    if (!c || dt <= 0) return;
+    Vec2 p = c->rect().anchoredPosition;
+    if (dragging_) {
+        // The speed over the last frame, smoothed a little so one uneven frame does not decide
+        // the glide.
+        Vec2 v = (p - lastPos_) * (1 / dt);
+        velocity_ = velocity_ * 0.3f + v * 0.7f;
+        lastPos_ = p;
+        return;
+    }
+    if (!inertia || (velocity_.x == 0 && velocity_.y == 0)) return;
+    velocity_ = velocity_ * std::pow(decelerationRate, dt);
+    if (std::hypot(velocity_.x, velocity_.y) < 10) {  // a crawl no eye follows
+        velocity_ = {};
+        return;
+    }
+    moveBy(velocity_ * dt);
+    if (c->rect().anchoredPosition == p) velocity_ = {};  // stopped at an end
 }
 
 void ScrollRect::read(const nlohmann::json& fields, ReadContext& ctx) {
@@ -103,6 +134,10 @@ void ScrollRect::read(const nlohmann::json& fields, ReadContext& ctx) {
     r.get("vertical", vertical);
     r.get("horizontal", horizontal);
     r.get("wheelStep", wheelStep);
+    r.get("inertia", inertia);
+    r.get("decelerationRate", decelerationRate);
+    if (decelerationRate < 0 || decelerationRate >= 1)
+        r.fail("\"decelerationRate\" must be 0 to below 1");
     r.finish();
 }
 

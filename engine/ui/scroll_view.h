@@ -1,5 +1,6 @@
 // Scroll view: a viewport that clips a content child and moves it by dragging (mouse or touch:
-// the content follows the pointer from where the drag began), by the wheel, or from code.
+// the content follows the pointer from where the drag began, and a drag let go while moving
+// glides on, slowing down), by the wheel, or from code.
 #pragma once
 
 #include <string>
@@ -17,6 +18,10 @@ class ScrollRect : public Cloneable<ScrollRect, UIBehaviour>, public PointerHand
     bool vertical = true;
     bool horizontal = false;
     float wheelStep = 80;
+    bool inertia = true;              // a drag let go while moving glides on
+    float decelerationRate = 0.135f;  // the share of a glide's speed left after one second
+
+    ScrollRect() { wantUpdates(); }
 
     GameObject* contentObject() const;
     // Keeps the content inside the viewport (called by the layout pass).
@@ -28,8 +33,14 @@ class ScrollRect : public Cloneable<ScrollRect, UIBehaviour>, public PointerHand
     float scrollRange() const;
     float viewHeight() const;
     // Moves the content to `down` (kept within 0 to scrollRange()), or by `by` units down.
-    void scrollDownTo(float down) const;
-    void scrollDownBy(float by) const { scrollDownTo(scrolledDown() + by); }
+    // Either stops a glide.
+    void scrollDownTo(float down);
+    void scrollDownBy(float by) { scrollDownTo(scrolledDown() + by); }
+    // The glide's speed in canvas units per second (zero while still or dragged).
+    Vec2 velocity() const { return dragging_ ? Vec2{} : velocity_; }
+
+    // Measures a drag's speed frame by frame and moves a glide on, on the engine's clock.
+    void update() override;
 
     bool handlesPointer(PointerEventType t) const override;
     void onPointer(PointerEventType t, PointerEventData& d) override;
@@ -46,6 +57,8 @@ class ScrollRect : public Cloneable<ScrollRect, UIBehaviour>, public PointerHand
     Vec2 dragStart_;  // the content's position when the drag began
     Vec2 dragPress_;  // where the pointer was pressed
     bool dragging_ = false;
+    Vec2 velocity_;  // while dragging the drag's speed, then the glide's
+    Vec2 lastPos_;   // the content's position at the last frame of a drag
 };
 
 }  // namespace eng

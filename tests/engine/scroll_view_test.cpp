@@ -73,3 +73,81 @@ TEST_F(ScrollViewTest, ATouchDragKeepsTheContentUnderTheFingerFromThePress) {
 }
 
 }  // namespace
+
+namespace {
+
+const int kFinger = 2;
+
+// A drag by a finger over several frames at `speed` canvas units per second (one move a frame);
+// the finger stays down. Returns where it is.
+eng::Vec2 dragOverFrames(eng::Engine& e, eng::Vec2 from, float speed, int frames,
+                         int finger = kFinger) {
+    e.pointer().queueDown(from, finger);
+    e.frame();
+    eng::Vec2 at = from;
+    for (int i = 0; i < frames; ++i) {
+        at.y += speed / 60;
+        e.pointer().queueMove(at, finger);
+        e.frame();
+    }
+    return at;
+}
+
+TEST_F(ScrollViewTest, ADragLetGoWhileMovingGlidesOnSlowingDownAndStops) {
+    content->rect().sizeDelta.y = 5000;
+    eng::layoutWorld(world());
+    eng::Vec2 at = dragOverFrames(e(), {960, 420}, 600, 20);
+    EXPECT_NEAR(y(), 200, 0.01) << "the content followed the finger";
+    e().pointer().queueUp(at, kFinger);
+    e().frame();  // let go, and the glide's first step
+    const float letGo = y();
+    EXPECT_NEAR(letGo, 210, 1);
+    EXPECT_NEAR(scroll->velocity().y, 600, 60);
+    e().runFor(0.5);
+    const float half = y() - letGo;
+    EXPECT_GT(half, 100) << "it glides on after the finger is lifted";
+    e().runFor(0.5);
+    EXPECT_LT(y() - letGo - half, half) << "and slows down";
+    e().runFor(5);
+    const float rest = y();
+    e().runFor(1);
+    EXPECT_FLOAT_EQ(y(), rest) << "and stops";
+    EXPECT_EQ(scroll->velocity().y, 0);
+    // 600 units/s decaying to 0.135 of itself each second travels about 600 / ln(1 / 0.135).
+    EXPECT_NEAR(rest - letGo, 600 / std::log(1 / 0.135f), 40);
+}
+
+TEST_F(ScrollViewTest, NoGlideAfterAPauseAWheelStepOrAtTheEnd) {
+    struct Case {
+        const char* what;
+        float speed;
+        int frames;
+        bool pauseFirst, wheel;
+        float glideAtMost;
+    } cases[] = {
+        {"held still before letting go", 600, 20, true, false, 5},
+        {"a wheel step stops the glide", 600, 20, false, true, 0},
+        // Flung towards the end: it stops there, at rest.
+        {"stops at the end", 3000, 12, false, false, 1e9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        content->rect().anchoredPosition.y = 0;
+        e().frame();
+        eng::Vec2 at = dragOverFrames(e(), {960, 420}, c.speed, c.frames);
+        if (c.pauseFirst) e().runFrames(6);  // the finger stays down, still
+        e().pointer().queueUp(at, kFinger);
+        e().frame();
+        if (c.wheel) {
+            e().pointer().queueWheel({960, 540}, 0);
+            e().frame();
+        }
+        const float letGo = y();
+        e().runFor(3);
+        EXPECT_LE(y() - letGo, c.glideAtMost);
+        EXPECT_LE(y(), 700.001f) << "never past the end";
+        EXPECT_EQ(scroll->velocity().y, 0);
+    }
+}
+
+}  // namespace

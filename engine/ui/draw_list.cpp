@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/shape.h"
 #include "engine/ui/text.h"
 
 namespace eng {
@@ -40,6 +41,9 @@ std::vector<DrawItem> buildDrawList(World& world) {
             } else if (auto* t = dynamic_cast<Text*>(g)) {
                 d.kind = DrawItem::Kind::Text;
                 d.text = t;
+            } else if (auto* sh = dynamic_cast<Shape*>(g)) {
+                d.kind = DrawItem::Kind::Shape;
+                d.shape = sh;
             } else {
                 continue;
             }

@@ -8,6 +8,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/shape.h"
 #include "engine/ui/text.h"
 
 namespace eng {
@@ -20,6 +21,7 @@ void registerUiComponents(ComponentRegistry& r) {
     r.add<Toggle>("Toggle");
     r.add<VerticalLayoutGroup>("VerticalLayoutGroup");
     r.add<ScrollRect>("ScrollRect");
+    r.add<Shape>("Shape");
 }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/shape.h"
 #include "engine/ui/text.h"
 
 namespace eng {
@@ -61,6 +62,14 @@ nlohmann::ordered_json dumpScene(World& world, double time, double wall) {
         if (auto* i = o.getComponent<Image>(); i && i->enabled())
             j["sprite"] =
                 i->sprite ? nlohmann::ordered_json(i->sprite->assetPath) : nlohmann::ordered_json();
+        if (auto* sh = o.getComponent<Shape>(); sh && sh->enabled()) {
+            auto paths = nlohmann::ordered_json::array();
+            for (const Shape::Path& path : sh->paths())
+                paths.push_back(
+                    {{"kind", path.kind == Shape::Path::Kind::Line ? "line" : "triangles"},
+                     {"points", path.points.size()}});
+            j["shape"] = std::move(paths);
+        }
         if (auto* b = o.getComponent<Button>(); b && b->enabled())
             j["button"] = {{"interactable", b->interactable}};
         objects.push_back(std::move(j));

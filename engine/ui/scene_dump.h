@@ -18,7 +18,8 @@ nlohmann::ordered_json canvasRectTopDown(const GameObject& obj, float canvasHeig
 
 // {"time": time, "wall": wall, "objects": [...]}, each object
 //   {"id": N, "parent": N or null, "name": ..., "rect": [x, y, w, h]}
-// plus "text" (a text control's string), "sprite" (an image's asset path, null for none) and
+// plus "text" (a text control's string), "sprite" (an image's asset path, null for none),
+// "shape" (a shape's paths in order, each {"kind": "line" or "triangles", "points": N}) and
 // "button": {"interactable": bool}, each only for an enabled component of that kind. Ids count
 // from 1 in drawing order; "parent" is the id of the nearest listed ancestor (null for a
 // canvas). Lays the world out first.

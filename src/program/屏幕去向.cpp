@@ -1,7 +1,7 @@
 // Where the screens lead (see 屏幕去向.h).
 #include "program/屏幕去向.h"
 
-#include "engine/loop/engine.h"
+#include "home/历史成绩.h"
 #include "levels/选关.h"
 #include "pitch/音感测试.h"
 #include "rhythm/节奏感测试.h"
@@ -11,11 +11,6 @@ namespace {
 constexpr const char* k音感测试 = "UI/音感测试/音感测试";
 constexpr const char* k节奏感测试 = "UI/节奏感测试/节奏感测试";
 constexpr const char* k选关 = "UI/选关/选择关卡";
-
-void 未建成(const char* 屏幕) {
-    eng::Engine::current().log().info(std::string("\"") + 屏幕 +
-                                      "\" opens a screen that is not built yet");
-}
 }  // namespace
 
 void 屏幕去向::打开自由体验() {
@@ -24,7 +19,9 @@ void 屏幕去向::打开自由体验() {
 }
 
 void 屏幕去向::打开历史成绩() {
-    未建成("历史成绩");
+    UI::单例().显示面板<历史成绩>(
+        历史成绩::模板, UI层级::中层,
+        eng::Callback<历史成绩*>([](历史成绩* p) { p->初始化(); }, "屏幕去向::历史成绩"));
 }
 
 面板* 屏幕去向::体验(测试种类 测试, int 关卡) {

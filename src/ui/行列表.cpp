@@ -40,6 +40,13 @@ void 行列表::请求(int 序号) {
     return it == 活行.end() ? nullptr : it->second;
 }
 
+行范围 行列表::看见的行() const {
+    auto 视口 = 读视口(*gameObject());
+    if (!视口) return {0, 行数_ - 1};
+    if (!行高) return {};
+    return 可见行(排布(), 行数_, 视口->已滚, 视口->视高, 0);
+}
+
 行排布 行列表::排布() const {
     return {行高.value_or(0), 竖排->spacing, 基准上边距, 基准下边距};
 }

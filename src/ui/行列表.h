@@ -46,6 +46,9 @@ class 行列表 : public eng::Component {
     void 请求(int 序号);
     // The row bound to 序号 now, or null (its clone has not arrived, or it is scrolled away).
     列表行* 行(int 序号) const;
+    // The rows that can be seen in the scroll view now, at least in part (no margin); every row
+    // when the list is not in one, none until the first clone has told the rows' height.
+    行范围 看见的行() const;
 
     void awake() override;
     void update() override;

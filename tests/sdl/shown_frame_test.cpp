@@ -5,12 +5,14 @@
 #include <functional>
 
 #include "engine/backend/sdl/shown_frame.h"
+#include "engine/ui/shape.h"
 
 namespace {
 
 struct Scene {
     std::shared_ptr<const eng::Sprite> picture = std::make_shared<eng::Sprite>();
     eng::Text caption;
+    eng::Shape plot;
     std::vector<eng::DrawItem> items;
 
     Scene() {
@@ -27,7 +29,12 @@ struct Scene {
         text.kind = eng::DrawItem::Kind::Text;
         text.sprite = nullptr;
         text.text = &caption;
-        items = {image, text};
+        plot.addLine({{0, 0}, {1, 1}}, eng::Color::white(), 2);
+        eng::DrawItem shape = image;
+        shape.kind = eng::DrawItem::Kind::Shape;
+        shape.sprite = nullptr;
+        shape.shape = &plot;
+        items = {image, text, shape};
     }
 };
 
@@ -40,6 +47,7 @@ TEST(ShownFrame, TheSameFrameOnTheSameOutputIsShownAlready) {
     Scene again;  // equal items built anew, the same picture
     again.picture = s.picture;
     again.items[0].sprite = s.picture;
+    again.items[2].shape = &s.plot;  // shapes, like pictures, by identity (and revision)
     EXPECT_TRUE(shown.same(again.items, 1280, 720));
     shown.forget();
     EXPECT_FALSE(shown.same(s.items, 1280, 720)) << "after an expose or resize";
@@ -68,6 +76,11 @@ TEST(ShownFrame, AnyVisibleChangeIsDrawn) {
         {"caption aligned", [](Scene& s) { s.caption.alignment = eng::TextAlign::Left; }},
         {"caption unwrapped", [](Scene& s) { s.caption.wrap = false; }},
         {"caption spaced", [](Scene& s) { s.caption.lineSpacing = 1.5f; }},
+        {"shape redrawn in place",
+         [](Scene& s) {
+             s.plot.addLine({{0, 1}, {1, 0}}, eng::Color::white(), 2);
+         }},
+        {"shape cleared", [](Scene& s) { s.plot.clear(); }},
         {"an item less", [](Scene& s) { s.items.pop_back(); }},
         {"an item more", [](Scene& s) { s.items.push_back(s.items[0]); }},
         {"image and text swapped", [](Scene& s) { std::swap(s.items[0], s.items[1]); }},

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/ui/shape.h"
 #include "engine/ui/text.h"
 
 namespace eng {
@@ -52,6 +53,8 @@ void Renderer::draw(const std::vector<DrawItem>& items, Log& log) {
         if (item.color.a <= 0 || !clipTo(item.clip)) continue;
         if (item.kind == DrawItem::Kind::Image)
             drawImage(item, log);
+        else if (item.kind == DrawItem::Kind::Shape)
+            drawShape(item);
         else
             drawText(item, log);
     }
@@ -130,6 +133,68 @@ void Renderer::drawText(const DrawItem& item, Log& log) {
     }
     copy(block->texture.get(), centre, static_cast<float>(block->width),
          static_cast<float>(block->height), item.rotation, item.color);
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void Renderer::drawShape(const DrawItem& item) {
+    const Shape* shape = item.shape;
+    const Rect& r = item.rect;
+    if (!shape || r.w <= 0 || r.h <= 0) return;
+    auto toPixel = [&](Vec2 f) {
+        Vec2 p = mapping_.toPixels(item.toCanvas.apply({r.x + f.x * r.w, r.y + f.y * r.h}));
+        return SDL_FPoint{p.x, p.y};
+    };
+    float unit = mapping_.scale * (item.scale.x + item.scale.y) / 2;  // pixels per canvas unit
+    std::vector<SDL_Vertex> v;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // untextured geometry uses it
+    for (const Shape::Path& path : shape->paths()) {
+        Color c = path.color * item.color;
+        SDL_Color sc{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+        if (sc.a == 0) continue;
+        v.clear();
+        auto put = [&](SDL_FPoint p) { v.push_back({p, sc, {0, 0}}); };
+        if (path.kind == Shape::Path::Kind::Triangles) {
+            v.reserve(path.points.size());
+            for (Vec2 f : path.points)
+                put(toPixel(f));
+        } else {
+            // Each segment is a quad of the line's width; a square at every inner vertex fills
+            // the notch between segments that turn.
+            float half = std::max(0.5f, path.width * unit / 2);
+            std::vector<SDL_FPoint> px;
+            px.reserve(path.points.size());
+            for (Vec2 f : path.points)
+                px.push_back(toPixel(f));
+            v.reserve(px.size() * 12);
+            for (size_t i = 0; i + 1 < px.size(); ++i) {
+                SDL_FPoint a = px[i], b = px[i + 1];
+                float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+                if (len < 1e-4f) continue;
+                float nx = -dy / len * half, ny = dx / len * half;
+                SDL_FPoint q[4] = {{a.x + nx, a.y + ny},
+                                   {b.x + nx, b.y + ny},
+                                   {b.x - nx, b.y - ny},
+                                   {a.x - nx, a.y - ny}};
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    put(q[k]);
+            }
+            for (size_t i = 1; i + 1 < px.size(); ++i) {
+                SDL_FPoint p = px[i];
+                SDL_FPoint q[4] = {{p.x - half, p.y - half},
+                                   {p.x + half, p.y - half},
+                                   {p.x + half, p.y + half},
+                                   {p.x - half, p.y + half}};
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    put(q[k]);
+            }
+        }
+        if (!v.empty())
+            SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), nullptr,
+                               0);
+    }
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 // Draws a frame's draw list with an SDL_Renderer: the reference canvas scaled to the output
 // keeping its aspect (black letterbox bars), items bottom to top, pictures tinted by their
-// colour, texts in the UI font. The window and the offscreen renderer share it.
+// colour, texts in the UI font, shapes as triangles at the output's resolution. The window and the
+// offscreen renderer share it.
 #pragma once
 
 #include <vector>
@@ -34,6 +35,7 @@ class Renderer {
   private:
     void drawImage(const DrawItem& item, Log& log);
     void drawText(const DrawItem& item, Log& log);
+    void drawShape(const DrawItem& item);
     // Applies the item's clip (within the canvas area); false when nothing of it is visible.
     bool clipTo(const Rect& canvasClip);
     void copy(SDL_Texture* t, Vec2 centre, float w, float h, float rotation, Color c);

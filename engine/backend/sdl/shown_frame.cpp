@@ -1,6 +1,8 @@
 // Skipping unchanged frames (see shown_frame.h).
 #include "engine/backend/sdl/shown_frame.h"
 
+#include "engine/ui/shape.h"
+
 namespace eng {
 
 namespace {
@@ -20,6 +22,7 @@ ShownFrame::Shown ShownFrame::capture(const DrawItem& d) {
         s.bold = t->bold;
         s.lineSpacing = t->lineSpacing;
     }
+    if (d.shape) s.shapeRevision = d.shape->revision();
     return s;
 }
 
@@ -29,6 +32,7 @@ bool ShownFrame::equal(const Shown& s, const DrawItem& d) {
         !(a.clip == d.clip) || !(a.color == d.color) || a.sprite != d.sprite ||
         a.preserveAspect != d.preserveAspect || a.rotation != d.rotation || !(a.scale == d.scale))
         return false;
+    if (a.shape != d.shape || (d.shape && s.shapeRevision != d.shape->revision())) return false;
     if ((a.text == nullptr) != (d.text == nullptr)) return false;
     if (!d.text) return true;
     const Text& t = *d.text;

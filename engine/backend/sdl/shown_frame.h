@@ -1,8 +1,9 @@
 // What the window last showed, so that a frame that would draw exactly the same again is not
 // drawn and presented: a screen at rest costs no rendering. Texts are compared by content (a Text
-// changes in place); pictures by identity (they never change).
+// changes in place), shapes by revision; pictures by identity (they never change).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class ShownFrame {
         TextAlign alignment = TextAlign::Center;
         bool wrap = false, bold = false;
         float lineSpacing = 0;
+        uint64_t shapeRevision = 0;
     };
     static Shown capture(const DrawItem& d);
     static bool equal(const Shown& a, const DrawItem& b);

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/regular_file.h"
 
 namespace eng {
 
@@ -13,13 +14,21 @@ Prefs::Prefs(std::filesystem::path file, Log& log) : file_(std::move(file)), log
 }
 
 void Prefs::load() {
-    if (file_.empty() || !std::filesystem::exists(file_)) return;
-    auto text = readFile(file_);
+    if (file_.empty()) return;
+    // A preferences file is a few hundred bytes; anything far larger is not one.
+    auto read = readRegularFile(file_, uint64_t{16} << 20);
+    if (read.status == FileRead::Status::Missing) return;
+    if (read.status == FileRead::Status::Denied) {
+        keepFile_ = true;
+        log_.warning("preferences file " + file_.string() + " cannot be read (" + read.why +
+                     "); starting from defaults and leaving it as it is (changes are not saved)");
+        return;
+    }
     std::string why;
-    if (!text) {
-        why = "cannot be read";
+    if (read.status != FileRead::Status::Read) {
+        why = "cannot be read (" + read.why + ")";
     } else {
-        auto j = nlohmann::json::parse(*text, nullptr, false);
+        auto j = nlohmann::json::parse(read.bytes, nullptr, false);
         if (j.is_discarded() || !j.is_object()) {
             why = "is not valid JSON";
         } else {
@@ -44,7 +53,7 @@ void Prefs::load() {
 }
 
 void Prefs::save() {
-    if (file_.empty()) return;
+    if (file_.empty() || keepFile_) return;
     nlohmann::json ints = nlohmann::json::object(), floats = nlohmann::json::object();
     for (auto& [k, v] : values_) {
         if (auto* i = std::get_if<int>(&v))

@@ -1,6 +1,7 @@
 // The preferences store: small int and float values under string keys, kept in a JSON file in
 // the data folder. Every change is written through atomically, so nothing is lost on a crash.
-// A file that cannot be read is moved aside (never overwritten) and the store starts empty.
+// A file that cannot be read is moved aside (never overwritten) and the store starts empty; one
+// the user may not read stays in place and changes are kept in memory only.
 #pragma once
 
 #include <filesystem>
@@ -33,6 +34,7 @@ class Prefs {
     std::filesystem::path file_;
     Log& log_;
     std::map<std::string, std::variant<int, float>> values_;
+    bool keepFile_ = false;  // the file could not be read for want of permission
 };
 
 }  // namespace eng

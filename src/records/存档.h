@@ -1,7 +1,9 @@
 // 存档: the save file "/cd.txt" in the data folder. A write replaces the file atomically; a file
-// that cannot be read is moved aside and the app starts from the default record.
+// that cannot be read is moved aside and the app starts from the default record. Only a regular
+// file is read; one the user may not read is left in place and never saved over.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/log.h"
@@ -33,6 +35,11 @@ class 存档 : public 普通单例<存档> {
 
     static std::string 路径(const std::string& 文件夹) { return 文件夹 + "/cd.txt"; }
 
+    // Larger files are not read: a save of 100,000 runs is under 6 MB.
+    static constexpr uint64_t 存档上限 = uint64_t{256} << 20;
+
   private:
     存档() = default;
+    // The save file the last read could not read for want of permission: writes leave it alone.
+    std::string 不可覆盖;
 };

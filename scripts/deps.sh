@@ -4,7 +4,7 @@
 
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev librsvg2-common
     libfmt-dev nlohmann-json3-dev libpugixml-dev fontconfig libfontconfig-dev fonts-noto-cjk)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev mono-runtime mono-mcs xvfb xauth
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev mono-runtime mono-mcs xvfb xauth xfonts-base x11-utils
     clang libclang-rt-14-dev pulseaudio pulseaudio-utils libpulse-dev)
 
 ensure_packages() {

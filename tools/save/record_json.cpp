@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace record_json {
@@ -80,13 +80,52 @@ const std::string& stringField(const Json& j, const std::string& where) {
     return d;
 }
 
+bool fitsInt32(const Json& j) {
+    if (j.is_number_unsigned())
+        return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+    if (!j.is_number_integer()) return false;
+    int64_t v = j.get<int64_t>();
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+// A run with exactly its four fields, each of its type and range: its key, else null.
+const Json* wellFormedRun(const Json& r) {
+    if (!r.is_object() || r.size() != std::size(kRunFields)) return nullptr;
+    const Json* key = nullptr;
+    bool seen[std::size(kRunFields)] = {};
+    for (const auto& [name, v] : r.get_ref<const Json::object_t&>()) {
+        size_t f = 0;
+        while (f < std::size(kRunFields) && name != kRunFields[f])
+            ++f;
+        if (f == std::size(kRunFields) || seen[f]) return nullptr;
+        seen[f] = true;
+        if (f < 2 ? !v.is_string() : !fitsInt32(v)) return nullptr;
+        if (f == 0) key = &v;
+    }
+    return key;
+}
+
 有序字典<std::string, 闯关> runs(const Json& j) {
     const std::string where = "闯关字典";
     if (!j.is_array()) expected(where, "an array", j);
     有序字典<std::string, 闯关> d;
     for (size_t i = 0; i < j.size(); ++i) {
-        const std::string at = where + "[" + std::to_string(i) + "]";
         const Json& r = j[i];
+        // The common case without building the names that a message would need.
+        if (const Json* key = wellFormedRun(r)) {
+            const auto& fields = r.get_ref<const Json::object_t&>();
+            const Json* time = nullptr;
+            int32_t scores[2] = {};
+            for (const auto& [name, v] : fields) {
+                if (name == kRunFields[1]) time = &v;
+                if (name == kRunFields[2]) scores[0] = static_cast<int32_t>(v.get<int64_t>());
+                if (name == kRunFields[3]) scores[1] = static_cast<int32_t>(v.get<int64_t>());
+            }
+            if (d.就地添加(key->get_ref<const std::string&>(), time->get_ref<const std::string&>(),
+                           scores[0], scores[1]))
+                continue;
+        }
+        const std::string at = where + "[" + std::to_string(i) + "]";
         exactFields(r, at, kRunFields);
         const std::string& key = stringField(r.at("键"), at + ".键");
         闯关 run(stringField(r.at("创建时间"), at + ".创建时间"),
@@ -104,6 +143,103 @@ Json levelsJson(const 有序字典<int, bool>& d) {
         j[std::to_string(k)] = v;
     return j;
 }
+
+// Builds the document from the parser's events in one pass, in time linear in the input: every
+// value is appended where it goes (the ordered object's own insert searches all its keys), and
+// a key seen twice in one object stops the parse.
+class Builder {
+  public:
+    explicit Builder(Json& root) : root_(root) {}
+
+    std::string repeated;  // the first key named twice in one object
+    std::string error;     // the parser's message on a syntax error
+
+    bool null() { return place(Json(nullptr)); }
+    bool boolean(bool v) { return place(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return place(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return place(Json(v)); }
+    bool number_float(Json::number_float_t v, const std::string&) { return place(Json(v)); }
+    bool string(std::string& v) { return place(Json(std::move(v))); }
+    // JSON text has no binary values; only the binary formats report them.
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(size_t) { return open(Json::object()); }
+    bool start_array(size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(std::string& k) {
+        Open& o = open_.back();
+        const auto& fields = fields_of(*o.value);
+        // Small objects (a run's four fields) are searched; larger ones keep a set of keys.
+        bool seen = false;
+        if (o.keys.empty() && fields.size() < kSearched) {
+            for (const auto& f : fields)
+                seen = seen || f.first == k;
+        } else {
+            if (o.keys.empty())
+                for (const auto& f : fields)
+                    o.keys.insert(f.first);
+            seen = !o.keys.insert(k).second;
+        }
+        if (seen) {
+            repeated = k;
+            return false;
+        }
+        key_ = std::move(k);
+        return true;
+    }
+
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error = e.what();
+        return false;
+    }
+
+  private:
+    static constexpr size_t kSearched = 16;
+    using Fields = Json::object_t::Container;
+
+    struct Open {
+        Json* value;
+        std::unordered_set<std::string> keys;
+    };
+
+    static Fields& fields_of(Json& object) { return object.get_ref<Json::object_t&>(); }
+
+    // Puts a finished value (or a container about to be filled) where it belongs.
+    Json* put(Json&& v) {
+        if (open_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Json& parent = *open_.back().value;
+        if (parent.is_array()) {
+            auto& items = parent.get_ref<Json::array_t&>();
+            items.push_back(std::move(v));
+            return &items.back();
+        }
+        // The key was checked as it came; nothing of this object is searched again.
+        Fields& fields = fields_of(parent);
+        fields.emplace_back(std::move(key_), std::move(v));
+        return &fields.back().second;
+    }
+    bool place(Json&& v) {
+        put(std::move(v));
+        return true;
+    }
+    // A container's parent does not grow while it is open, so the pointer stays good.
+    bool open(Json&& container) {
+        open_.push_back(Open{put(std::move(container)), {}});
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::vector<Open> open_;
+    std::string key_;
+};
 
 }  // namespace
 
@@ -123,32 +259,15 @@ Json toJson(const 玩家& p) {
 }
 
 bool parse(std::string_view text, Json& out, std::string& why) {
-    // The parser keeps the last of repeated keys; the callback sees each key as it comes.
-    std::vector<std::set<std::string>> open;
-    std::string repeated;
-    auto seeKeys = [&](int, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-                open.emplace_back();
-                break;
-            case Json::parse_event_t::object_end:
-                if (!open.empty()) open.pop_back();
-                break;
-            case Json::parse_event_t::key:
-                if (!open.empty() && !open.back().insert(parsed.get<std::string>()).second &&
-                    repeated.empty())
-                    repeated = parsed.get<std::string>();
-                break;
-            default:
-                break;
-        }
-        return true;
-    };
-    try {
-        out = Json::parse(text.begin(), text.end(), seeKeys);
-    } catch (const Json::exception& e) {
+    Builder b(out);
+    bool ok = Json::sax_parse(text.begin(), text.end(), &b);
+    if (!b.repeated.empty()) {
+        why = "an object names the key " + Json(b.repeated).dump() + " twice";
+        return false;
+    }
+    if (!ok) {
         // The library's text is "[json.exception.parse_error.101] parse error at line 1, ...".
-        std::string w = e.what();
+        std::string w = b.error;
         if (w.size() > 0 && w[0] == '[') {
             size_t close = w.find("] ");
             if (close != std::string::npos) w = w.substr(close + 2);
@@ -156,10 +275,6 @@ bool parse(std::string_view text, Json& out, std::string& why) {
         // Drop the echo of the input's last token: it may hold bytes that are not text.
         if (size_t echo = w.find("; last read: "); echo != std::string::npos) w.resize(echo);
         why = "not valid JSON: " + w;
-        return false;
-    }
-    if (!repeated.empty()) {
-        why = "an object names the key " + Json(repeated).dump() + " twice";
         return false;
     }
     return true;

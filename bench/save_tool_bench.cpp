@@ -31,10 +31,9 @@ void BM_SaveToolWrite(benchmark::State& state) {
     const auto file = std::filesystem::temp_directory_path() /
                       ("tingli-save-tool-bench-" + std::to_string(getpid()) + ".txt");
     for (auto _ : state) {
-        record_json::Json j;
         std::string why;
         玩家 record = 玩家::空记录();
-        if (!record_json::parse(text, j, why) || !record_json::fromJson(j, record, why)) {
+        if (!record_json::read(text, record, why)) {
             state.SkipWithError(why.c_str());
             break;
         }

@@ -389,6 +389,20 @@ std::vector<Hostile> hostileCases() {
         {"score null", write, withRun(run("null")), "got a null"},
         {"same run key twice", write, withRun(run("1") + "," + run("2")),
          "闯关字典[1].键: the key \"a\" appears twice"},
+        // A bad run after good ones is named by its place in the whole array.
+        {"bad score after a good run", write,
+         withRun(
+             run("1") + "," +
+             R"({"键": "b", "创建时间": "b", "音感测试最高成绩": 1.5, "节奏感测试最高成绩": 0})"),
+         "闯关字典[1].音感测试最高成绩: expected an integer, got a floating-point number"},
+        {"number between runs", write, withRun(run("1") + ", 3, " + run("2")),
+         "闯关字典[1]: expected an object, got an integer"},
+        {"array after a run", write, withRun(run("1") + ", []"),
+         "闯关字典[1]: expected an object, got an array"},
+        {"repeated key after good runs", write,
+         withRun(run("1") + "," + R"({"键": "b", "创建时间": "b", "音感测试最高成绩": 1,)" +
+                 R"( "节奏感测试最高成绩": 0}, )" + run("3")),
+         "闯关字典[2].键: the key \"a\" appears twice"},
         {"current key not a string", write,
          withLevels("{}").replace(withLevels("{}").find("null"), 4, "7"),
          "当前闯关索引: expected a string"},

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <unordered_set>
 #include <vector>
@@ -15,7 +16,7 @@ constexpr const char* kLevelFields[] = {"音感关卡", "节奏感关卡"};
 constexpr const char* kRunFields[] = {"键", "创建时间", "音感测试最高成绩", "节奏感测试最高成绩"};
 constexpr const char* kRootFields[] = {"音感关卡", "节奏感关卡", "闯关字典", "当前闯关索引"};
 
-// Thrown inside this file only; fromJson turns it into its reason.
+// Thrown inside this file only; build turns it into its reason.
 struct Bad {
     std::string why;
 };
@@ -80,6 +81,15 @@ const std::string& stringField(const Json& j, const std::string& where) {
     return d;
 }
 
+// Runs moved out of the document into the record while it was read: the array's first `count`
+// elements, each well formed with a new key. From the first that was not, the rest stay in the
+// document (`stopped`), to be checked and explained there.
+struct TakenRuns {
+    有序字典<std::string, 闯关> runs;
+    size_t count = 0;
+    bool stopped = false;
+};
+
 bool fitsInt32(const Json& j) {
     if (j.is_number_unsigned())
         return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
@@ -105,26 +115,31 @@ const Json* wellFormedRun(const Json& r) {
     return key;
 }
 
-有序字典<std::string, 闯关> runs(const Json& j) {
+// Adds the run `r` when it is well formed and its key is new; false (nothing added) otherwise.
+bool addWellFormed(有序字典<std::string, 闯关>& d, const Json& r) {
+    const Json* key = wellFormedRun(r);
+    if (!key) return false;
+    const Json* time = nullptr;
+    int32_t scores[2] = {};
+    for (const auto& [name, v] : r.get_ref<const Json::object_t&>()) {
+        if (name == kRunFields[1]) time = &v;
+        if (name == kRunFields[2]) scores[0] = static_cast<int32_t>(v.get<int64_t>());
+        if (name == kRunFields[3]) scores[1] = static_cast<int32_t>(v.get<int64_t>());
+    }
+    return d.就地添加(key->get_ref<const std::string&>(), time->get_ref<const std::string&>(),
+                      scores[0], scores[1]);
+}
+
+// `taken` holds the first runs of the array, already added; `j` holds the rest.
+有序字典<std::string, 闯关> runs(const Json& j, TakenRuns taken) {
     const std::string where = "闯关字典";
     if (!j.is_array()) expected(where, "an array", j);
-    有序字典<std::string, 闯关> d;
-    for (size_t i = 0; i < j.size(); ++i) {
-        const Json& r = j[i];
+    有序字典<std::string, 闯关> d = std::move(taken.runs);
+    for (size_t n = 0; n < j.size(); ++n) {
+        const size_t i = taken.count + n;
+        const Json& r = j[n];
         // The common case without building the names that a message would need.
-        if (const Json* key = wellFormedRun(r)) {
-            const auto& fields = r.get_ref<const Json::object_t&>();
-            const Json* time = nullptr;
-            int32_t scores[2] = {};
-            for (const auto& [name, v] : fields) {
-                if (name == kRunFields[1]) time = &v;
-                if (name == kRunFields[2]) scores[0] = static_cast<int32_t>(v.get<int64_t>());
-                if (name == kRunFields[3]) scores[1] = static_cast<int32_t>(v.get<int64_t>());
-            }
-            if (d.就地添加(key->get_ref<const std::string&>(), time->get_ref<const std::string&>(),
-                           scores[0], scores[1]))
-                continue;
-        }
+        if (addWellFormed(d, r)) continue;
         const std::string at = where + "[" + std::to_string(i) + "]";
         exactFields(r, at, kRunFields);
         const std::string& key = stringField(r.at("键"), at + ".键");
@@ -149,7 +164,9 @@ Json levelsJson(const 有序字典<int, bool>& d) {
 // a key seen twice in one object stops the parse.
 class Builder {
   public:
-    explicit Builder(Json& root) : root_(root) {}
+    // With `take`, the runs are moved into the record as each one ends, so the document never
+    // holds them all.
+    explicit Builder(Json& root, TakenRuns* take = nullptr) : root_(root), take_(take) {}
 
     std::string repeated;  // the first key named twice in one object
     std::string error;     // the parser's message on a syntax error
@@ -228,38 +245,42 @@ class Builder {
     }
     // A container's parent does not grow while it is open, so the pointer stays good.
     bool open(Json&& container) {
-        open_.push_back(Open{put(std::move(container)), {}});
+        const bool runs = take_ && container.is_array() && open_.size() == 1 && root_.is_object() &&
+                          key_ == "闯关字典";
+        Json* placed = put(std::move(container));
+        if (runs) runsArray_ = placed;
+        // Most objects are runs of four fields: room for them at once.
+        if (placed->is_object()) fields_of(*placed).reserve(std::size(kRunFields));
+        open_.push_back(Open{placed, {}});
         return true;
     }
     bool close() {
+        Json* closing = open_.back().value;
         open_.pop_back();
+        if (runsArray_ && !take_->stopped && open_.size() == 2 &&
+            open_.back().value == runsArray_) {
+            // Taken only while every element before it was taken too, so the order holds.
+            auto& items = runsArray_->get_ref<Json::array_t&>();
+            if (items.size() == 1 && addWellFormed(take_->runs, *closing)) {
+                ++take_->count;
+                items.pop_back();
+            } else {
+                take_->stopped = true;
+            }
+        }
         return true;
     }
 
     Json& root_;
+    TakenRuns* take_;
+    Json* runsArray_ = nullptr;  // the top level's 闯关字典 while runs are taken
     std::vector<Open> open_;
     std::string key_;
 };
 
-}  // namespace
-
-Json toJson(const 玩家& p) {
-    Json runs = Json::array();
-    for (const auto& [k, c] : p.闯关字典)
-        runs.push_back(Json{{"键", k},
-                            {"创建时间", c.创建时间},
-                            {"音感测试最高成绩", c.音感测试最高成绩},
-                            {"节奏感测试最高成绩", c.节奏感测试最高成绩}});
-    Json j = Json::object();
-    j["音感关卡"] = levelsJson(p.音感关卡);
-    j["节奏感关卡"] = levelsJson(p.节奏感关卡);
-    j["闯关字典"] = std::move(runs);
-    j["当前闯关索引"] = p.当前闯关索引 ? Json(*p.当前闯关索引) : Json(nullptr);
-    return j;
-}
-
-bool parse(std::string_view text, Json& out, std::string& why) {
-    Builder b(out);
+// The parse with the runs taken as they come (`take` may be null: none are).
+bool parseWith(std::string_view text, Json& out, TakenRuns* take, std::string& why) {
+    Builder b(out, take);
     bool ok = Json::sax_parse(text.begin(), text.end(), &b);
     if (!b.repeated.empty()) {
         why = "an object names the key " + Json(b.repeated).dump() + " twice";
@@ -280,13 +301,13 @@ bool parse(std::string_view text, Json& out, std::string& why) {
     return true;
 }
 
-bool fromJson(const Json& j, 玩家& out, std::string& why) {
+bool build(const Json& j, TakenRuns taken, 玩家& out, std::string& why) {
     try {
         exactFields(j, "", kRootFields);
         玩家 p = 玩家::空记录();
         p.音感关卡 = levels(j.at(kLevelFields[0]), kLevelFields[0]);
         p.节奏感关卡 = levels(j.at(kLevelFields[1]), kLevelFields[1]);
-        p.闯关字典 = runs(j.at("闯关字典"));
+        p.闯关字典 = runs(j.at("闯关字典"), std::move(taken));
         const Json& current = j.at("当前闯关索引");
         if (!current.is_null()) p.当前闯关索引 = stringField(current, "当前闯关索引");
         out = std::move(p);
@@ -295,6 +316,37 @@ bool fromJson(const Json& j, 玩家& out, std::string& why) {
         why = b.why;
         return false;
     }
+}
+
+}  // namespace
+
+Json toJson(const 玩家& p) {
+    Json runs = Json::array();
+    for (const auto& [k, c] : p.闯关字典)
+        runs.push_back(Json{{"键", k},
+                            {"创建时间", c.创建时间},
+                            {"音感测试最高成绩", c.音感测试最高成绩},
+                            {"节奏感测试最高成绩", c.节奏感测试最高成绩}});
+    Json j = Json::object();
+    j["音感关卡"] = levelsJson(p.音感关卡);
+    j["节奏感关卡"] = levelsJson(p.节奏感关卡);
+    j["闯关字典"] = std::move(runs);
+    j["当前闯关索引"] = p.当前闯关索引 ? Json(*p.当前闯关索引) : Json(nullptr);
+    return j;
+}
+
+bool parse(std::string_view text, Json& out, std::string& why) {
+    return parseWith(text, out, nullptr, why);
+}
+
+bool fromJson(const Json& j, 玩家& out, std::string& why) {
+    return build(j, {}, out, why);
+}
+
+bool read(std::string_view text, 玩家& out, std::string& why) {
+    Json j;
+    TakenRuns taken;
+    return parseWith(text, j, &taken, why) && build(j, std::move(taken), out, why);
 }
 
 }  // namespace record_json

@@ -136,10 +136,8 @@ int write(const std::string& jsonPath, const std::string& path) {
     std::string why;
     auto text = readInput(jsonPath, why);
     if (!text) return fail(jsonPath, why);
-    record_json::Json j;
-    if (!record_json::parse(*text, j, why)) return fail(jsonPath, why);
     玩家 record = 玩家::空记录();
-    if (!record_json::fromJson(j, record, why)) return fail(jsonPath, why);
+    if (!record_json::read(*text, record, why)) return fail(jsonPath, why);
     auto result = 写入存档文件(record, path);
     if (!result.ok) return fail(path, result.error);
     return 0;

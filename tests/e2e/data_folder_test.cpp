@@ -2,6 +2,7 @@
 // message box too), names the folder, exits with its own status and touches no file there; a
 // start removes the temporaries that killed writes left.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +156,33 @@ TEST_F(DataFolderRun, ASecondCopyInAWindowShowsAMessageBox) {
               std::string::npos)
         << second.err;
     EXPECT_TRUE(second.timedOut) << "the program exited without waiting for the box";
+}
+
+// The save file a named pipe and the preferences a folder: the start neither blocks nor fails;
+// each is named for what it is in one line and moved aside as it is.
+TEST_F(DataFolderRun, ASaveFileThatIsAPipeAndPreferencesThatAreAFolderDoNotStopTheStart) {
+    ASSERT_EQ(::mkfifo((data() / "cd.txt").c_str(), 0644), 0);
+    fs::create_directories(data() / "prefs.json" / "inside");
+    auto r = runAgain({"--headless", "--script", script({"wait 0.5", "quit"}).string()},
+                      kHeadlessEnv, "hostile");
+    EXPECT_FALSE(r.timedOut) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("save file " + (data() / "cd.txt").string() +
+                         " is unreadable (it is a named pipe (FIFO))"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("preferences file " + (data() / "prefs.json").string() +
+                         " cannot be read (it is a folder, not a file)"),
+              std::string::npos)
+        << r.err;
+    std::map<std::string, fs::file_type> aside;
+    for (auto& e : fs::directory_iterator(data())) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("cd.txt.unreadable-") || name.starts_with("prefs.json.corrupt-"))
+            aside[name.substr(0, name.find('.', name.find('.') + 1))] = e.symlink_status().type();
+    }
+    EXPECT_EQ(aside["cd.txt"], fs::file_type::fifo);
+    EXPECT_EQ(aside["prefs.json"], fs::file_type::directory);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/regular_file.h"
 
 namespace eng {
 
@@ -54,13 +56,21 @@ Prefs::~Prefs() {
 }
 
 void Prefs::load() {
-    if (file_.empty() || !std::filesystem::exists(file_)) return;
-    auto text = readFile(file_);
+    if (file_.empty()) return;
+    // A preferences file is a few hundred bytes; anything far larger is not one.
+    auto read = readRegularFile(file_, uint64_t{16} << 20);
+    if (read.status == FileRead::Status::Missing) return;
+    if (read.status == FileRead::Status::Denied) {
+        keepFile_ = true;
+        log_.warning("preferences file " + file_.string() + " cannot be read (" + read.why +
+                     "); starting from defaults and leaving it as it is (changes are not saved)");
+        return;
+    }
     std::string why;
-    if (!text) {
-        why = "cannot be read";
+    if (read.status != FileRead::Status::Read) {
+        why = "cannot be read (" + read.why + ")";
     } else {
-        auto j = nlohmann::json::parse(*text, nullptr, false);
+        auto j = nlohmann::json::parse(read.bytes, nullptr, false);
         if (j.is_discarded() || !j.is_object()) {
             why = "is not valid JSON";
         } else {
@@ -105,7 +115,7 @@ std::string Prefs::text() const {
 }
 
 bool Prefs::flush() {
-    if (file_.empty()) dirty_ = false;
+    if (file_.empty() || keepFile_) dirty_ = false;
     if (!dirty_) return true;
     if (failed_) return false;
     std::error_code ec;

@@ -3,7 +3,8 @@
 // flushes at the end of every frame and when it goes away); nothing is written when nothing
 // changed. A key may be given a range: values read or set are clamped to it. A value in the file
 // that cannot be used is dropped on its own; a file that cannot be read at all is moved aside
-// (never overwritten) and the store starts empty.
+// (never overwritten) and the store starts empty; one the user may not read stays in place and
+// changes are kept in memory only.
 #pragma once
 
 #include <filesystem>
@@ -72,7 +73,8 @@ class Prefs {
     std::map<std::string, Value> values_;
     std::map<std::string, std::variant<IntRange, FloatRange>> ranges_;
     bool dirty_ = false;
-    bool failed_ = false;  // the last write failed and nothing changed since
+    bool failed_ = false;    // the last write failed and nothing changed since
+    bool keepFile_ = false;  // the file could not be read for want of permission
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 #include "engine/storage/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,8 @@
 #include <random>
 #include <sstream>
 
+#include "engine/storage/regular_file.h"
+
 namespace eng {
 
 namespace {
@@ -19,11 +23,35 @@ std::string errnoText(const char* what) {
 }
 }  // namespace
 
-WriteResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+// Where a replacement of `path` goes: the path itself, or the final target of a link.
+std::optional<std::filesystem::path> replacementTarget(const std::filesystem::path& path,
+                                                       std::string& why) {
+    if (std::string what = describeNonRegular(path); !what.empty()) {
+        why = path.string() + " is " + what + "; it is not replaced";
+        return std::nullopt;
+    }
+    struct stat own {};
+    if (::lstat(path.c_str(), &own) != 0 || !S_ISLNK(own.st_mode)) return path;
+    std::error_code ec;
+    auto target = std::filesystem::canonical(path, ec);
+    if (ec) {
+        why = "cannot follow the link " + path.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    return target;
+}
+}  // namespace
+
+WriteResult writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes) {
+    std::string why;
+    auto target = replacementTarget(requested, why);
+    if (!target) return {false, why};
+    const std::filesystem::path& path = *target;
     auto dir = path.parent_path();
     if (dir.empty()) dir = ".";
     std::random_device rd;
-    auto tmp = dir / (path.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
+    auto tmp = dir / (path.filename().string() + kTemporaryMark + std::to_string(getpid()) + "-" +
                       std::to_string(rd()));
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return {false, errnoText(("cannot create " + tmp.string()).c_str())};
@@ -89,6 +117,42 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path
     std::filesystem::rename(path, target, ec);
     if (ec) return std::nullopt;
     return target;
+}
+
+namespace {
+// The process id in "<name>.tmp-PID-N", or 0 when `rest` (the part after ".tmp-") is not "PID-N".
+long temporaryOwner(std::string_view rest) {
+    size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
+    auto digits = [](std::string_view s) {
+        return s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return 0;
+    return std::stol(std::string(rest.substr(0, dash)));
+}
+}  // namespace
+
+std::vector<std::filesystem::path> removeStaleTemporaries(const std::filesystem::path& dir,
+                                                          const std::vector<std::string>& names) {
+    std::vector<std::filesystem::path> removed;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        long owner = 0;
+        for (const auto& name : names) {
+            const std::string prefix = name + kTemporaryMark;
+            if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0)
+                owner = temporaryOwner(std::string_view(file).substr(prefix.size()));
+        }
+        if (owner <= 0) continue;
+        // Only plain files, never what a link points to, and none a live process may still write.
+        std::error_code sec;
+        if (!std::filesystem::is_regular_file(it->symlink_status(sec)) || sec) continue;
+        if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM) continue;
+        if (std::filesystem::remove(it->path(), sec)) removed.push_back(it->path());
+    }
+    return removed;
 }
 
 }  // namespace eng

@@ -17,6 +17,9 @@ struct WriteResult {
     std::string error;  // why it failed, for the log
 };
 
+// The temporary file is "<name>.tmp-PID-N" beside the target. A symbolic link to a regular file
+// is written through: its target is replaced and the link stays. A path that is not a regular
+// file (a folder, device, pipe, or a link to one or to nothing) is refused and left as it is.
 WriteResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 inline WriteResult writeFileAtomic(const std::filesystem::path& path,
                                    const std::vector<uint8_t>& bytes) {
@@ -31,5 +34,13 @@ std::optional<std::string> readFile(const std::filesystem::path& path);
 // returns the new path, or none when the rename failed.
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path,
                                                std::string_view tag);
+
+// Removes the temporary files that writes of the given file names left in `dir` when they were
+// killed: regular files named "<name>.tmp-PID-N" whose process PID no longer runs. The caller
+// makes sure no other writer of its own uses the folder (see folder_lock.h). Returns what went.
+std::vector<std::filesystem::path> removeStaleTemporaries(const std::filesystem::path& dir,
+                                                          const std::vector<std::string>& names);
+
+inline constexpr const char* kTemporaryMark = ".tmp-";
 
 }  // namespace eng

@@ -6,15 +6,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "ads/Ads.h"
 #include "engine/loop/engine.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/folder_lock.h"
 #include "program/注册组件.h"
 #include "program/脚本.h"
 
 namespace {
+
+// In the data folder, held by the running copy (see folder_lock.h).
+constexpr const char* 锁文件名 = "tingli.lock";
 
 // Static initialisation: the earliest moment the program itself sees (after loading).
 const auto 起点 = std::chrono::steady_clock::now();
@@ -91,6 +97,33 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     eng::EngineConfig c;
     c.assetRoots = {选项.assets.empty() ? 默认资源目录 : 选项.assets};
     c.dataDir = eng::DataFolder::resolve(选项.dataDir);
+
+    // One copy per data folder, decided before any of its files is read.
+    std::optional<eng::FolderLock> 锁;
+    if (eng::DataFolder(c.dataDir).ensureExists()) {
+        锁 = eng::FolderLock::acquire(c.dataDir / 锁文件名);
+        if (锁->state() == eng::FolderLock::State::Busy) {
+            const std::string 文本 =
+                "another copy of the game" +
+                (锁->holder() > 0 ? " (process " + std::to_string(锁->holder()) + ")"
+                                  : std::string()) +
+                " is already running on the data folder " + c.dataDir.string() +
+                "; only one copy may use a data folder at a time";
+            std::fprintf(stderr, "tingli: %s\n", 文本.c_str());
+            if (后端.平台) 后端.平台->showError("听力训练：已在运行", 文本);
+            return 4;
+        }
+        if (锁->state() == eng::FolderLock::State::Held) {
+            // No other copy writes here now: temporaries left by a killed write are stale.
+            // The files the game writes there: the save file and the preferences.
+            auto 清掉 = eng::removeStaleTemporaries(c.dataDir, {"cd.txt", "prefs.json"});
+            if (!清掉.empty())
+                std::fprintf(stderr, "tingli: removed %zu stale temporary file(s) from %s\n",
+                             清掉.size(), c.dataDir.string().c_str());
+        } else {
+            std::fprintf(stderr, "tingli: %s; going on without it\n", 锁->error().c_str());
+        }
+    }
     c.clock = std::move(后端.时钟);
     c.platform = std::move(后端.平台);
     eng::Mixer* 混音器 = 后端.混音器.get();

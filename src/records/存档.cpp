@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/loop/engine.h"
+#include "engine/storage/regular_file.h"
 #include "records/存档格式.h"
 #include "records/资源.h"
 
@@ -29,19 +30,27 @@ void 存档::保存存档() {
 ::玩家 存档::读取存档(const std::string& 文件夹, eng::Log& 日志) {
     if (文件夹.empty()) return ::玩家();
     const std::string 文件 = 路径(文件夹);
-    std::error_code ec;
-    if (!std::filesystem::exists(文件, ec) && !ec) return ::玩家();
+    不可覆盖.clear();
+    auto 读到 = eng::readRegularFile(文件, 存档上限);
+    using 状态 = eng::FileRead::Status;
+    if (读到.status == 状态::Missing) return ::玩家();
+    if (读到.status == 状态::Denied) {
+        // The progress may be intact: it stays where it is and no save replaces it.
+        不可覆盖 = 文件;
+        日志.error("save file " + 文件 + " cannot be read (" + 读到.why +
+                   "); it is left as it is and not saved over; started from the default record");
+        return ::玩家();
+    }
 
-    std::string 原因;
-    if (auto 内容 = eng::readFile(文件)) {
-        auto 记录 =
-            读成玩家(std::span(reinterpret_cast<const uint8_t*>(内容->data()), 内容->size()));
+    std::string 原因 = 读到.why;
+    if (读到.status == 状态::Read) {
+        auto 记录 = 读成玩家(
+            std::span(reinterpret_cast<const uint8_t*>(读到.bytes.data()), 读到.bytes.size()));
         if (记录) return std::move(记录.value());
         原因 = 记录.error().text();
-    } else {
-        原因 = "it cannot be opened";
     }
-    // Keep what might be recovered: the next save would otherwise replace it.
+    // Keep what might be recovered: the next save would otherwise replace it. A folder, pipe,
+    // device or link is moved aside by its name only; what it holds or points to is untouched.
     auto 移到 = eng::moveAside(文件, "unreadable");
     日志.error("save file " + 文件 + " is unreadable (" + 原因 + "); " +
                (移到 ? "moved it to " + 移到->string() : std::string("could not move it aside")) +
@@ -57,6 +66,11 @@ bool 存档::保存存档(const ::玩家& 记录, const std::string& 文件夹, 
         ~清除() { 标志 = false; }
     } 守卫{存档中};
     if (文件夹.empty()) return false;
+    if (!不可覆盖.empty() && 不可覆盖 == 路径(文件夹)) {
+        日志.error("not saving: the save file " + 不可覆盖 +
+                   " could not be read at start-up and is not replaced");
+        return false;
+    }
     auto 结果 = 写入存档文件(记录, 路径(文件夹));
     if (!结果.ok) 日志.error("cannot write the save file " + 路径(文件夹) + ": " + 结果.error);
     if (监听者) 监听者(结果.ok, 结果.error);

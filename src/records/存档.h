@@ -1,7 +1,9 @@
 // 存档: the save file "/cd.txt" in the data folder. A write replaces the file atomically; a file
-// that cannot be read is moved aside and the app starts from the default record.
+// that cannot be read is moved aside and the app starts from the default record. Only a regular
+// file is read; one the user may not read is left in place and never saved over.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -39,7 +41,12 @@ class 存档 : public 普通单例<存档> {
     using 结果监听 = std::function<void(bool 成功, const std::string& 原因)>;
     void 监听结果(结果监听 监听) { 监听者 = std::move(监听); }
 
+    // Larger files are not read: a save of 100,000 runs is under 6 MB.
+    static constexpr uint64_t 存档上限 = uint64_t{256} << 20;
+
   private:
     存档() = default;
     结果监听 监听者;
+    // The save file the last read could not read for want of permission: writes leave it alone.
+    std::string 不可覆盖;
 };

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -71,7 +72,7 @@ bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int& s
 RunResult run(const std::vector<std::string>& argv, const EnvChanges& env,
               const std::filesystem::path& scratch, double timeoutSeconds) {
     RunResult r;
-    static int counter = 0;
+    static std::atomic<int> counter = 0;  // runs may start from several threads
     const std::string tag = std::to_string(++counter);
     const auto outFile = scratch / ("stdout-" + tag + ".txt");
     const auto errFile = scratch / ("stderr-" + tag + ".txt");

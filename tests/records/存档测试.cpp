@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +15,10 @@
 #include <random>
 #include <thread>
 
+#include "engine/storage/atomic_file.h"
 #include "frame/普通单例.h"
 #include "records/存档.h"
 #include "records/存档格式.h"
-#include "engine/storage/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -243,4 +244,83 @@ TEST_F(存档测试, 同一分钟开始的两次闯关都留下) {
     EXPECT_EQ(读回, p);
     EXPECT_EQ(读回.闯关字典.查找("20240305-09:07")->音感测试最高成绩, 4);
     EXPECT_EQ(读回.闯关字典.查找("20240305-09:07 (2)")->音感测试最高成绩, 6);
+}
+
+// A save file that is not a regular file (a link to a device, a pipe, a folder, a link to
+// nothing) or one far too large: never read, one line saying what it is, the entry itself moved
+// aside as it is (what it holds or points to untouched), and the next save makes a fresh file.
+TEST_F(存档测试, 不是普通文件或太大的存档被移开且不被读) {
+    struct 用例 {
+        const char* 名;
+        std::function<void(const fs::path&)> 做;
+        const char* 说明;
+    };
+    const std::vector<用例> 用例们 = {
+        {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "a symbolic link to a character device (/dev/zero)"},
+        {"named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         "a named pipe"},
+        {"folder",
+         [](const fs::path& f) {
+             fs::create_directories(f);
+             std::ofstream(f / "里面") << "x";
+         },
+         "a folder, not a file"},
+        {"link to nothing", [this](const fs::path& f) { fs::create_symlink(目录 / "无", f); },
+         "a symbolic link to nothing"},
+        {"too large",
+         [](const fs::path& f) {
+             std::ofstream(f) << "";
+             fs::resize_file(f, 存档::存档上限 + 1);  // sparse
+         },
+         "larger than"},
+    };
+    for (const auto& c : 用例们) {
+        SCOPED_TRACE(c.名);
+        for (auto& f : 移开的())
+            fs::remove_all(f);
+        fs::remove(文件());
+        日志.clear();
+        c.做(文件());
+        const auto 类型 = fs::symlink_status(文件()).type();
+
+        EXPECT_EQ(存档::单例().读取存档(目录.string(), 日志), 玩家());
+        ASSERT_EQ(日志行数("is unreadable"), 1) << 日志.lines().size();
+        EXPECT_EQ(日志行数(c.说明), 1);
+        auto 旁边 = 移开的();
+        ASSERT_EQ(旁边.size(), 1u);
+        EXPECT_EQ(fs::symlink_status(旁边[0]).type(), 类型);
+        EXPECT_EQ(日志行数(旁边[0].filename().string()), 1);
+
+        EXPECT_TRUE(存档::单例().保存存档(有闯关的记录(1, 2), 目录.string(), 日志));
+        EXPECT_EQ(fs::symlink_status(文件()).type(), fs::file_type::regular);
+        EXPECT_EQ(读(文件()), 字节文本(写成字节(有闯关的记录(1, 2))));
+        EXPECT_EQ(fs::symlink_status(旁边[0]).type(), 类型);
+    }
+    EXPECT_FALSE(fs::exists(目录 / "无"));
+}
+
+// A save file nobody may read (mode 000) is not corrupt: the line says why it cannot be read,
+// and the file stays where it is, never replaced by a save.
+TEST_F(存档测试, 无权读的存档留在原处且不被覆盖) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000; run as a user";
+    const std::string 旧 = 字节文本(写成字节(有闯关的记录(2, 5)));
+    std::ofstream(文件(), std::ios::binary) << 旧;
+    fs::permissions(文件(), fs::perms::none);
+
+    EXPECT_EQ(存档::单例().读取存档(目录.string(), 日志), 玩家());
+    ASSERT_EQ(日志.lines().size(), 1u);
+    EXPECT_EQ(日志行数("cannot be read (permission denied"), 1) << 日志.lines()[0];
+    EXPECT_EQ(日志行数("is unreadable"), 0);
+    EXPECT_TRUE(移开的().empty());
+
+    日志.clear();
+    EXPECT_FALSE(存档::单例().保存存档(有闯关的记录(1, 9), 目录.string(), 日志));
+    EXPECT_EQ(日志行数("not saving"), 1);
+    fs::permissions(文件(), fs::perms::owner_read);
+    EXPECT_EQ(读(文件()), 旧);
+
+    // Once it reads again, saves go through.
+    EXPECT_EQ(存档::单例().读取存档(目录.string(), 日志), 有闯关的记录(2, 5));
+    EXPECT_TRUE(存档::单例().保存存档(有闯关的记录(1, 9), 目录.string(), 日志));
 }

@@ -389,6 +389,20 @@ std::vector<Hostile> hostileCases() {
         {"score null", write, withRun(run("null")), "got a null"},
         {"same run key twice", write, withRun(run("1") + "," + run("2")),
          "闯关字典[1].键: the key \"a\" appears twice"},
+        // A bad run after good ones is named by its place in the whole array.
+        {"bad score after a good run", write,
+         withRun(
+             run("1") + "," +
+             R"({"键": "b", "创建时间": "b", "音感测试最高成绩": 1.5, "节奏感测试最高成绩": 0})"),
+         "闯关字典[1].音感测试最高成绩: expected an integer, got a floating-point number"},
+        {"number between runs", write, withRun(run("1") + ", 3, " + run("2")),
+         "闯关字典[1]: expected an object, got an integer"},
+        {"array after a run", write, withRun(run("1") + ", []"),
+         "闯关字典[1]: expected an object, got an array"},
+        {"repeated key after good runs", write,
+         withRun(run("1") + "," + R"({"键": "b", "创建时间": "b", "音感测试最高成绩": 1,)" +
+                 R"( "节奏感测试最高成绩": 0}, )" + run("3")),
+         "闯关字典[2].键: the key \"a\" appears twice"},
         {"current key not a string", write,
          withLevels("{}").replace(withLevels("{}").find("null"), 4, "7"),
          "当前闯关索引: expected a string"},
@@ -398,12 +412,28 @@ std::vector<Hostile> hostileCases() {
          {"write", "$IN", "$DIR/none/cd.txt"},
          withLevels("{}"),
          "cannot create"},
+        // Targets that are not regular files, refused before the input is read (it is not JSON).
+        {"target is a named pipe", {"write", "$IN", "$FIFO"}, "{", "is a named pipe"},
+        {"target links to a device",
+         {"write", "$IN", "$DIR/zero-link"},
+         "{",
+         "is a symbolic link to a character device (/dev/zero)"},
+        {"target links to nothing",
+         {"write", "$IN", "$DIR/dangling-link"},
+         "{",
+         "is a symbolic link to nothing"},
+        {"target is a folder, input missing",
+         {"write", "$DIR/none.json", "$DIR"},
+         {},
+         "is a folder"},
     };
     return cases;
 }
 
 TEST_F(SaveTool, HostileInputIsOneLineAndANonZeroExit) {
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir_ / "zero-link");
+    fs::create_symlink(dir_ / "nothing", dir_ / "dangling-link");
     for (const Hostile& h : hostileCases()) {
         SCOPED_TRACE(h.name);
         spit(dir_ / "out.txt", "old");
@@ -432,6 +462,26 @@ TEST_F(SaveTool, HostileInputIsOneLineAndANonZeroExit) {
         for (const auto& e : fs::directory_iterator(dir_))
             EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
     }
+    // The targets that are not files are still what they were.
+    EXPECT_EQ(fs::symlink_status(dir_ / "fifo").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::symlink_status(dir_ / "zero-link").type(), fs::file_type::symlink);
+    EXPECT_EQ(fs::symlink_status(dir_ / "dangling-link").type(), fs::file_type::symlink);
+    EXPECT_FALSE(fs::exists(dir_ / "nothing"));
+}
+
+// A link to a regular file is written through: the target gets the record, the link stays.
+TEST_F(SaveTool, WriteThroughALinkReplacesItsTarget) {
+    spit(dir_ / "real.txt", "old");
+    fs::create_symlink(dir_ / "real.txt", dir_ / "cd.txt");
+    spit(dir_ / "in.json", withLevels(R"({"3": true})"));
+    Outcome r = tool({"write", path("in.json"), path("cd.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fs::symlink_status(dir_ / "cd.txt").type(), fs::file_type::symlink);
+    玩家 expected = 玩家::空记录();
+    expected.音感关卡.添加(3, true);
+    EXPECT_EQ(slurp(dir_ / "real.txt"), bytesText(写成字节(expected)));
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 }  // namespace

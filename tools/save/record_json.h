@@ -22,4 +22,8 @@ bool parse(std::string_view text, Json& out, std::string& why);
 // False with the reason (naming the offending field) in `why`.
 bool fromJson(const Json& j, 玩家& out, std::string& why);
 
+// parse and fromJson in one, with the same result and messages; the runs go into the record as
+// each one is read, so the whole array is never held as a document.
+bool read(std::string_view text, 玩家& out, std::string& why);
+
 }  // namespace record_json

@@ -17,6 +17,7 @@
 
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/regular_file.h"
 #include "record_json.h"
 #include "records/存档.h"
 #include "records/存档格式.h"
@@ -132,16 +133,15 @@ int show(const std::string& path) {
 }
 
 int write(const std::string& jsonPath, const std::string& path) {
+    // The output first: only a missing file or a regular one (perhaps through a link) is
+    // replaced, and that is known before any input is read.
+    if (std::string what = eng::describeNonRegular(path); !what.empty())
+        return fail(path, "is " + what + "; only a regular file is replaced");
     std::string why;
     auto text = readInput(jsonPath, why);
     if (!text) return fail(jsonPath, why);
-    record_json::Json j;
-    if (!record_json::parse(*text, j, why)) return fail(jsonPath, why);
     玩家 record = 玩家::空记录();
-    if (!record_json::fromJson(j, record, why)) return fail(jsonPath, why);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return fail(path, "is a folder, not a file");
+    if (!record_json::read(*text, record, why)) return fail(jsonPath, why);
     auto result = 写入存档文件(record, path);
     if (!result.ok) return fail(path, result.error);
     return 0;

@@ -2,6 +2,7 @@
 #include "engine/backend/sdl/sdl_platform.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/backend/sdl/direct_rendering.h"
 #include "engine/backend/sdl/screenshot.h"
@@ -87,6 +88,14 @@ bool SdlPlatform::fullScreen() const {
 void SdlPlatform::openURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0 && Engine::exists())
         Engine::current().log().error("cannot open " + url + ": " + SDL_GetError());
+}
+
+void SdlPlatform::showError(const std::string& title, const std::string& text) {
+    // Modal: returns once the user has closed it. Under X11 the box needs the core fonts or
+    // zenity; without them there is only the line the caller printed.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
+                                 window_.get()) != 0)
+        std::fprintf(stderr, "tingli: cannot show a message box: %s\n", SDL_GetError());
 }
 
 CanvasMapping SdlPlatform::windowMapping() const {

@@ -106,11 +106,12 @@ TEST(ProgramCountdown, IsHeardFromAServerStartedAgainDuringPlay) {
     std::printf("first beep %.0f ms after the click, then steps of %.0f and %.0f ms\n",
                 (heard[0] - clickSteady) * 1000, (heard[1] - heard[0]) * 1000,
                 (heard[2] - heard[1]) * 1000);
-    // Coarse: the machine is shared, and this is about the sound being back, on its grid.
+    // Coarse, to a quarter of a second: this is about the sound being back and on its grid, on
+    // a machine that may be busy with other work (the countdown tests measure the milliseconds).
     EXPECT_GE(heard[0] - clickSteady, 0.0);
     EXPECT_LE(heard[0] - clickSteady, 0.5);
-    EXPECT_NEAR(heard[1] - heard[0], 1.0, 0.05);
-    EXPECT_NEAR(heard[2] - heard[1], 1.0, 0.05);
+    EXPECT_NEAR(heard[1] - heard[0], 1.0, 0.25);
+    EXPECT_NEAR(heard[2] - heard[1], 1.0, 0.25);
 
     std::error_code ec;
     if (!::testing::Test::HasFailure()) {

@@ -36,11 +36,19 @@ void DeviceMixer::update(double engineTime) {
         device_.reset();
         restartClock();
         if (report_) report_("sound: device lost");
-        retryDelay_ = kFirstRetry;
-        nextTry_ = engineTime;  // another device may be there already (a new default)
+        if (engineTime - openedAt_ >= kPlayedLong) {
+            retryDelay_ = kFirstRetry;
+            nextTry_ = engineTime;  // another device may be there already (a new default)
+        } else {
+            // One that dies soon after it opened goes on with the back-off, so a device that
+            // keeps failing is not reopened every frame.
+            nextTry_ = engineTime + retryDelay_;
+            retryDelay_ = std::min(retryDelay_ * 2, kLongestRetry);
+        }
     }
     if (!device_ && engineTime >= nextTry_) {
         if (tryOpen()) {
+            openedAt_ = engineTime;
             ++reopens_;
             saidNone_ = false;
             if (report_)

@@ -32,6 +32,9 @@ class DeviceMixer : public Mixer {
 
     static constexpr double kFirstRetry = 0.5;    // seconds from a failed open to the next try
     static constexpr double kLongestRetry = 8.0;  // the back-off doubles up to this
+    // Seconds of play after which a lost device is tried again at once and the back-off starts
+    // over; one lost sooner waits for the next step of the back-off.
+    static constexpr double kPlayedLong = 8.0;
 
     // Tries to open a device at once; without one the first retry comes kFirstRetry after
     // engine time 0.
@@ -61,6 +64,7 @@ class DeviceMixer : public Mixer {
     std::unique_ptr<SoundDevice> device_;
     double retryDelay_ = kFirstRetry;
     double nextTry_ = kFirstRetry;
+    double openedAt_ = 0;    // engine time the device was opened
     bool saidNone_ = false;  // "no device" was reported since the last change
     int reopens_ = 0;
     std::string openError_;

@@ -101,20 +101,25 @@ TEST(DeviceMixer, ReopensWithABackOffAndReportsEachChangeOnce) {
         std::vector<double> tries;  // after the one at construction
         std::vector<std::string> lines;
     };
+    // The first losses come after kPlayedLong of play: such a device is tried again at once.
     const Case cases[] = {
-        {"lost at 1 s while another device is there", {{1, 1}}, {1}, {lost, back}},
-        {"lost at 1 s, a device again from 10 s",
-         {{1, 10}},
-         {1, 1.5, 2.5, 4.5, 8.5, 16.5},
+        {"lost at 10 s while another device is there", {{10, 10}}, {10}, {lost, back}},
+        {"lost at 10 s, a device again from 20 s",
+         {{10, 20}},
+         {10, 10.5, 11.5, 13.5, 17.5, 25.5},
          {lost, none, back}},
-        {"lost at 1 s for good",
-         {{1, 1e9}},
-         {1, 1.5, 2.5, 4.5, 8.5, 16.5, 24.5, 32.5, 40.5},
+        {"lost at 10 s for good",
+         {{10, 1e9}},
+         {10, 10.5, 11.5, 13.5, 17.5, 25.5, 33.5, 41.5},
          {lost, none}},
         {"none at start, one from 5 s", {{0, 5}}, {0.5, 1.5, 3.5, 7.5}, {none, back}},
-        {"lost twice: the back-off starts again",
-         {{1, 2}, {3, 10}},
-         {1, 1.5, 2.5, 3, 3.5, 4.5, 6.5, 10.5},
+        {"lost again after 9.5 s of play: tried at once, the back-off starts over",
+         {{10, 11}, {21, 30}},
+         {10, 10.5, 11.5, 21, 21.5, 22.5, 24.5, 28.5, 36.5},
+         {lost, none, back, lost, none, back}},
+        {"lost again 0.5 s after the reopen: the back-off goes on",
+         {{10, 11}, {12, 20}},
+         {10, 10.5, 11.5, 14, 18, 26},
          {lost, none, back, lost, none, back}},
     };
     for (const Case& c : cases) {
@@ -146,7 +151,7 @@ std::vector<int64_t> clicks(const std::vector<float>& stereo) {
 
 TEST(DeviceMixer, TheTimelineRunsOnThroughTheGapAndSoundsLandOnTheNextDevice) {
     FakeWorld w;
-    w.outages = {{2, 4}};  // lost at 2 s; tries at 2, 2.5 and 3.5 fail, the one at 5.5 opens
+    w.outages = {{2, 4}};  // lost at 2 s; tries at 2.5 and 3.5 fail, the one at 5.5 opens
     std::vector<std::string> lines;
     TestMixer m(w, lines);
     auto click = std::make_shared<eng::AudioClip>();

@@ -29,7 +29,7 @@ class SdlAudioDevice final : public DeviceMixer {
     int clockResyncs() const { return clockMap().resyncs(); }
 
   private:
-    SdlAudioDevice(Reporter report);
+    explicit SdlAudioDevice(Reporter report);
 };
 
 }  // namespace eng

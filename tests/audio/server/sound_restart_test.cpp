@@ -42,14 +42,14 @@ TEST(ProgramCountdown, IsHeardFromAServerStartedAgainDuringPlay) {
     ASSERT_FALSE(display.display().empty()) << display.error();
     fs::create_directories(scratch / "data");
 
-    // The server goes away once the game is up; the click comes 8 s later, when the game has
-    // had time to find the new server (its tries come 0, 0.5, 1.5 and 3.5 s after the loss).
+    // The server goes away once the game is up; the click comes 10 s later, when the game has
+    // had time to find the new server (its tries come 0.5, 1.5, 3.5 and 7.5 s after the loss).
     const fs::path up = scratch / "up.json", click = scratch / "click.json";
     const fs::path script = scratch / "restart.txt";
     {
         std::ofstream out(script);
-        out << "wait 1\ndump " << up.string() << "\nwait 8\nclick 闯关模式\ndump " << click.string()
-            << "\nwait 4\nquit\n";
+        out << "wait 1\ndump " << up.string() << "\nwait 10\nclick 闯关模式\ndump "
+            << click.string() << "\nwait 4\nquit\n";
     }
     e2e::EnvChanges env = {{"DISPLAY", display.display()},
                            {"PULSE_SERVER", server->address()},

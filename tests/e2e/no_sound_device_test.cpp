@@ -36,6 +36,7 @@ TEST_F(ProgramRun, WithoutAnySoundDeviceTheGameSaysSoOnceAndTheLibraryNothing) {
                              {"SDL_VIDEODRIVER", "x11"},
                              {"SDL_AUDIODRIVER", std::nullopt},
                              {"PULSE_SERVER", "unix:" + (scratch / "no-server").string()},
+                             {"PIPEWIRE_REMOTE", (scratch / "no-server").string()},
                              {"ALSA_CONFIG_PATH", config.string()},
                              {"ALSA_CARD", "7"}},
                             true);

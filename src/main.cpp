@@ -79,14 +79,18 @@ int main(int argc, char** argv) {
         后端.平台 = std::move(window);
         后端.无窗口 = false;
         后端.时钟 = std::make_unique<eng::RealClock>();
-        auto device = eng::SdlAudioDevice::open(&error);
-        if (device && 选项.reportStartup)
+        // Sound plays whenever there is a device: one that is lost is reopened, and while none
+        // opens the game goes on silent, saying so once per change.
+        auto device = eng::SdlAudioDevice::keep([](const std::string& line) {
+            if (eng::Engine::exists())
+                eng::Engine::current().log().info(line);
+            else
+                std::fprintf(stderr, "%s\n", line.c_str());
+        });
+        if (device->hasDevice() && 选项.reportStartup)
             std::printf("sound: %d-frame device buffer, look-ahead %.1f ms\n",
                         device->bufferFrames(), device->lookAhead() * 1000);
-        if (device)
-            后端.混音器 = std::move(device);
-        else
-            std::fprintf(stderr, "tingli: no sound: %s\n", error.c_str());
+        后端.混音器 = std::move(device);
         后端.截图 = [w](eng::Engine& e, const std::string& f) { return w->screenshot(e, f); };
     }
     return 运行程序(选项, std::move(后端), 资源.目录);

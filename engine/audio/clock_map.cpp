@@ -36,6 +36,14 @@ void ClockMap::deviceCallback(int64_t frame, int64_t frames, double seconds) noe
     published_.store(std::min(seen + 1, 2 + kPacedToSync), std::memory_order_release);
 }
 
+void ClockMap::restart() {
+    callbacks_ = 0;
+    pacedNext_ = pacedCount_ = 0;
+    published_.store(0, std::memory_order_relaxed);
+    synced_ = false;
+    held_ = true;
+}
+
 void ClockMap::engineFrame(double engineTime, double seconds, bool mayJump) {
     // A frame's time is sampled at its start and reported later, so the smallest difference
     // seen is the closest to the true offset between the two clocks.
@@ -47,10 +55,12 @@ void ClockMap::engineFrame(double engineTime, double seconds, bool mayJump) {
 
     const int published = published_.load(std::memory_order_acquire);
     if (published == 0) {
-        // No callback yet: pretend the device starts now, so placement is sane meanwhile.
-        applied_ = -engineTime * rate_;
+        // No callback yet: pretend the device starts now, so placement is sane meanwhile; after
+        // a restart the timeline already stands somewhere and runs on from there.
+        if (!held_) applied_ = -engineTime * rate_;
         return;
     }
+    held_ = false;
     const double target = estimate_.load(std::memory_order_relaxed) + engineToSteady_ * rate_;
     if (published < 2 + kPacedToSync) {  // not playing steadily yet: follow what there is
         applied_ = target;

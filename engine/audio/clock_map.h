@@ -37,6 +37,11 @@ class ClockMap {
     // The device sample that is being rendered when engine time is `engineTime` (fractional).
     double sampleAt(double engineTime) const { return engineTime * rate_ + applied_; }
 
+    // Main thread, while no device thread runs: the device went and a new one (or none) comes.
+    // The mapping runs on with engine time from where it stands until the next device's first
+    // callback, and then settles on that device as on one just opened.
+    void restart();
+
     // True once the mapping follows paced callbacks (not before the device plays).
     bool synced() const { return synced_; }
     // How often the mapping jumped by more than kJumpBand after being synced.
@@ -77,6 +82,7 @@ class ClockMap {
     bool haveEngine_ = false;
     double lastEngine_ = 0;
     double applied_ = 0;  // device frames minus engine seconds * rate, as used for placement
+    bool held_ = false;   // restarted: keep applied_ until a callback comes
     bool synced_ = false;
     int resyncs_ = 0;
 };

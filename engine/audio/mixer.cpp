@@ -186,7 +186,7 @@ void Mixer::update(double engineTime) {
     updated_ = true;
     if (mode_ == Mode::Realtime) {
         bool quiet = !sequenced_ || engineTime - lastSequenced_ >= kSequenceGap;
-        clockMap_.engineFrame(engineTime, steadySeconds(std::chrono::steady_clock::now()), quiet);
+        clockMap_.engineFrame(engineTime, steadyNow(), quiet);
     }
     if (mode_ == Mode::Offline && follow_) {
         int64_t target = std::llround(engineTime * kRate);
@@ -235,6 +235,22 @@ bool Mixer::writeCapture(const std::filesystem::path& file, double maxTail, std:
         render(captured_.data() + at, n);
     }
     return writeWav(file, captured_, kChannels, kRate, WavFormat::Float32, error);
+}
+
+double Mixer::steadyNow() const {
+    return steadySeconds(std::chrono::steady_clock::now());
+}
+
+void Mixer::renderUnheard() {
+    const int64_t target = std::llround(clockMap_.sampleAt(now_));
+    if (target <= rendered_) return;
+    unheard_.resize(static_cast<size_t>(kDefaultDeviceBuffer) * kChannels);
+    for (int64_t left = target - rendered_; left > 0;) {
+        const int64_t n = std::min<int64_t>(left, kDefaultDeviceBuffer);
+        renderBlock(unheard_.data(), static_cast<size_t>(n));
+        left -= n;
+    }
+    collect();
 }
 
 void Mixer::pull(float* out, size_t frames, std::chrono::steady_clock::time_point now) noexcept {

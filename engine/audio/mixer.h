@@ -98,8 +98,17 @@ class Mixer : public AudioSystem {
     // Realtime: the device thread fills `frames` frames; `now` is the steady clock at entry.
     void pull(float* out, size_t frames, std::chrono::steady_clock::time_point now) noexcept;
     const ClockMap& clockMap() const { return clockMap_; }
+    // Realtime: the steady clock in seconds, as update() reports it to the clock map (pull()
+    // is given its time by the device thread).
+    virtual double steadyNow() const;
     // Realtime: the device renders `frames` frames per callback.
     void setDeviceBuffer(int frames);
+    // Realtime, while no device thread runs: the device went (or none came). The timeline runs
+    // on with engine time from where it stands, and the next device continues it.
+    void restartClock() { clockMap_.restart(); }
+    // Realtime, while no device thread runs: renders into nothing up to the sample the latest
+    // update()'s time maps to, so voices and their changes move on as if heard.
+    void renderUnheard();
 
   private:
     struct Control {
@@ -142,6 +151,7 @@ class Mixer : public AudioSystem {
 
     bool follow_ = false, keep_ = false;
     std::vector<float> captured_;
+    std::vector<float> unheard_;
 };
 
 }  // namespace eng

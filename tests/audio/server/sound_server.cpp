@@ -56,8 +56,15 @@ std::unique_ptr<SoundServer> SoundServer::start(std::string* error) {
     for (const char* sub : {"run", "home", "config", "state"})
         std::filesystem::create_directory(s->dir_ / sub);
     chmod((s->dir_ / "run").c_str(), 0700);
-    const std::string socketPath = (s->dir_ / "native").string();
-    s->address_ = "unix:" + socketPath;
+    s->address_ = "unix:" + (s->dir_ / "native").string();
+    if (!s->launch(error)) return nullptr;
+    return s;
+}
+
+bool SoundServer::launch(std::string* error) {
+    const std::string socketPath = (dir_ / "native").string();
+    std::error_code ec;
+    std::filesystem::remove(socketPath, ec);  // a killed server leaves its socket behind
 
     // The server's environment: ours without anything that points at another server or bus.
     std::vector<std::string> env;
@@ -68,12 +75,12 @@ std::unique_ptr<SoundServer> SoundServer::start(std::string* error) {
             if (v.rfind(drop, 0) == 0) v.clear();
         if (!v.empty()) env.push_back(v);
     }
-    env.push_back("HOME=" + (s->dir_ / "home").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (s->dir_ / "run").string());
-    env.push_back("XDG_CONFIG_HOME=" + (s->dir_ / "config").string());
-    env.push_back("XDG_STATE_HOME=" + (s->dir_ / "state").string());
-    env.push_back("PULSE_RUNTIME_PATH=" + (s->dir_ / "run").string());
-    env.push_back("PULSE_STATE_PATH=" + (s->dir_ / "state").string());
+    env.push_back("HOME=" + (dir_ / "home").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (dir_ / "run").string());
+    env.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
+    env.push_back("XDG_STATE_HOME=" + (dir_ / "state").string());
+    env.push_back("PULSE_RUNTIME_PATH=" + (dir_ / "run").string());
+    env.push_back("PULSE_STATE_PATH=" + (dir_ / "state").string());
     std::vector<char*> envp;
     for (auto& v : env)
         envp.push_back(v.data());
@@ -100,35 +107,48 @@ std::unique_ptr<SoundServer> SoundServer::start(std::string* error) {
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    const std::string log = (s->dir_ / "pulse.log").string();
+    const std::string log = (dir_ / "pulse.log").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    int rc = posix_spawnp(&s->pid_, "pulseaudio", &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawnp(&pid_, "pulseaudio", &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        s->pid_ = -1;
+        pid_ = -1;
         *error = std::string("cannot start pulseaudio (") + strerror(rc) +
                  "): install the pulseaudio package (scripts/deps.sh lists it)";
-        return nullptr;
+        return false;
     }
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!accepts(socketPath)) {
         int status = 0;
-        if (waitpid(s->pid_, &status, WNOHANG) == s->pid_) {
-            s->pid_ = -1;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
             *error = "pulseaudio exited before it accepted clients:\n" + tail(log);
-            return nullptr;
+            return false;
         }
         if (std::chrono::steady_clock::now() > until) {
             *error = "pulseaudio did not open its socket within 10 s:\n" + tail(log);
-            return nullptr;
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return s;
+    return true;
+}
+
+void SoundServer::stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+bool SoundServer::restart(std::string* error) {
+    stop();
+    return launch(error);
 }
 
 SoundServer::~SoundServer() {

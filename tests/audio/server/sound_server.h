@@ -21,12 +21,19 @@ class SoundServer {
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
 
+    // Stops the server as a crash would (SIGKILL): its clients lose their streams.
+    void stop();
+    // Starts a fresh server on the same socket (a restarted sound service); false and a reason
+    // when it cannot.
+    bool restart(std::string* error);
+
     // For PULSE_SERVER and libpulse's server argument.
     const std::string& address() const { return address_; }
     std::string monitor() const { return std::string(kSink) + ".monitor"; }
 
   private:
     SoundServer() = default;
+    bool launch(std::string* error);
     pid_t pid_ = -1;
     std::filesystem::path dir_;
     std::string address_;

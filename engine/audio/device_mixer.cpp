@@ -1,0 +1,67 @@
+// Keeping a sound device open through losses (see device_mixer.h).
+#include "engine/audio/device_mixer.h"
+
+#include <algorithm>
+
+namespace eng {
+
+DeviceMixer::DeviceMixer(Opener open, Reporter report)
+    : Mixer(Mode::Realtime), open_(std::move(open)), report_(std::move(report)) {
+    if (tryOpen()) return;
+    restartClock();
+    saidNone_ = true;
+    retryDelay_ = std::min(2 * kFirstRetry, kLongestRetry);  // the try at 0 failed
+    if (report_) report_("sound: no device, retrying (" + openError_ + ")");
+}
+
+DeviceMixer::~DeviceMixer() {
+    // Stop the callback thread before the mixer's voices go away.
+    device_.reset();
+}
+
+bool DeviceMixer::tryOpen() {
+    openError_.clear();
+    device_ = open_ ? open_(*this, &openError_) : nullptr;
+    if (!device_) {
+        if (openError_.empty()) openError_ = "no reason given";
+        return false;
+    }
+    setDeviceBuffer(device_->bufferFrames());
+    return true;
+}
+
+void DeviceMixer::update(double engineTime) {
+    Mixer::update(engineTime);
+    if (device_ && device_->lost()) {
+        device_.reset();
+        restartClock();
+        if (report_) report_("sound: device lost");
+        if (engineTime - openedAt_ >= kPlayedLong) {
+            retryDelay_ = kFirstRetry;
+            nextTry_ = engineTime;  // another device may be there already (a new default)
+        } else {
+            // One that dies soon after it opened goes on with the back-off, so a device that
+            // keeps failing is not reopened every frame.
+            nextTry_ = engineTime + retryDelay_;
+            retryDelay_ = std::min(retryDelay_ * 2, kLongestRetry);
+        }
+    }
+    if (!device_ && engineTime >= nextTry_) {
+        if (tryOpen()) {
+            openedAt_ = engineTime;
+            ++reopens_;
+            saidNone_ = false;
+            if (report_)
+                report_("sound: device reopened (" + std::to_string(device_->bufferFrames()) +
+                        "-frame buffer)");
+            return;
+        }
+        if (!saidNone_ && report_) report_("sound: no device, retrying (" + openError_ + ")");
+        saidNone_ = true;
+        nextTry_ = engineTime + retryDelay_;
+        retryDelay_ = std::min(retryDelay_ * 2, kLongestRetry);
+    }
+    if (!device_) renderUnheard();
+}
+
+}  // namespace eng

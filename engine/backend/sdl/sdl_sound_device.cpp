@@ -1,0 +1,76 @@
+// SDL audio device (see sdl_sound_device.h).
+#include "engine/backend/sdl/sdl_sound_device.h"
+
+#include <SDL.h>
+
+#include <chrono>
+
+#include "engine/backend/sdl/quiet_alsa.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kBuffer = 512;
+
+class SdlSoundDevice final : public SoundDevice {
+  public:
+    SdlSoundDevice(SDL_AudioDeviceID id, int frames) : id_(id), frames_(frames) {}
+    ~SdlSoundDevice() override {
+        SDL_CloseAudioDevice(id_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    int bufferFrames() const override { return frames_; }
+    // SDL marks a device it found disconnected (and posts SDL_AUDIODEVICEREMOVED for it) as no
+    // longer playing; asking the status needs nothing from the window's event loop.
+    bool lost() override { return SDL_GetAudioDeviceStatus(id_) != SDL_AUDIO_PLAYING; }
+
+  private:
+    SDL_AudioDeviceID id_;
+    int frames_;
+};
+
+void callback(void* mixer, unsigned char* stream, int len) {
+    auto frames = static_cast<size_t>(len) / (sizeof(float) * Mixer::kChannels);
+    static_cast<DeviceMixer*>(mixer)->fill(reinterpret_cast<float*>(stream), frames,
+                                           std::chrono::steady_clock::now());
+}
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> openSdlSoundDevice(DeviceMixer& mixer, std::string* error) {
+    quietAlsaErrors();
+    // Initialised per device: SDL picks its driver and connects to a sound server here, so a
+    // server that went away and came back is found again by the next open.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = std::string("no audio: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_AudioSpec want{};
+    want.freq = Mixer::kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = Mixer::kChannels;
+    want.samples = kBuffer;
+    want.callback = &callback;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    // Only the buffer size may differ: SDL converts rate, format and channels for us, so the
+    // callback always sees what the mixer makes.
+    SDL_AudioDeviceID id =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (id != 0 && have.samples > kBuffer) {
+        // The device insists on more; reopen asking SDL to keep our size with its own buffering.
+        SDL_CloseAudioDevice(id);
+        id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+    if (id == 0) {
+        if (error) *error = std::string("cannot open the audio device: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto device = std::make_unique<SdlSoundDevice>(id, have.samples);
+    SDL_PauseAudioDevice(id, 0);
+    return device;
+}
+
+}  // namespace eng

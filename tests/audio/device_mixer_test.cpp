@@ -1,0 +1,198 @@
+// The device mixer with a fake device on virtual time: when the device is lost it is reopened,
+// with a back-off while none opens (also when there was none at start), each change reported
+// once; through the gap the timeline runs on with engine time, and sounds placed after the
+// reopen land on their grid on the new device while those due in the gap are not heard.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/device_mixer.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 64;    // exact in binary, so the due times below are frame times
+constexpr double kSteadyOffset = 100;  // steady time minus engine time
+
+// Where the fake devices come from: open fails during an outage; a device open when an outage
+// starts is lost.
+struct FakeWorld {
+    std::vector<std::pair<double, double>> outages;  // [from, to) engine seconds
+    double now = 0;
+    std::vector<double> tries;  // engine times of the opens asked for
+    size_t outagesStarted = 0;
+    class Device* open = nullptr;
+
+    bool available() const {
+        for (auto [from, to] : outages)
+            if (now >= from && now < to) return false;
+        return true;
+    }
+};
+
+class Device final : public eng::SoundDevice {
+  public:
+    Device(FakeWorld& w, double steady) : world(w), openedAt(steady) { w.open = this; }
+    ~Device() override { world.open = nullptr; }
+    int bufferFrames() const override { return 256; }
+    bool lost() override { return gone; }
+
+    FakeWorld& world;
+    double openedAt;        // steady seconds
+    int64_t callbacks = 0;  // blocks pulled so far
+    bool gone = false;
+};
+
+class TestMixer final : public eng::DeviceMixer {
+  public:
+    TestMixer(FakeWorld& w, std::vector<std::string>& lines)
+        : DeviceMixer(
+              [&w](eng::DeviceMixer&, std::string* error) -> std::unique_ptr<eng::SoundDevice> {
+                  w.tries.push_back(w.now);
+                  if (!w.available()) {
+                      *error = "none there";
+                      return nullptr;
+                  }
+                  return std::make_unique<Device>(w, w.now + kSteadyOffset);
+              },
+              [&lines](const std::string& line) { lines.push_back(line); }) {}
+    double steadyNow() const override { return steady; }
+    double steady = kSteadyOffset;
+};
+
+// Steps the world and the mixer frame by frame up to engine time `until`; the open device pulls
+// 256-frame blocks at exactly the real-time pace, appended to `heard`. `each` runs after every
+// update with the frame's time.
+template <class Each>
+void runUntil(FakeWorld& w, TestMixer& m, double until, std::vector<float>& heard, Each each) {
+    std::vector<float> block(2 * 256);
+    for (; w.now <= until + 1e-9; w.now += kFrame) {
+        while (w.outagesStarted < w.outages.size() && w.now >= w.outages[w.outagesStarted].first) {
+            if (w.open) w.open->gone = true;
+            ++w.outagesStarted;
+        }
+        const double steady = w.now + kSteadyOffset;
+        if (Device* d = w.open; d && !d->gone) {
+            while (d->openedAt + static_cast<double>(d->callbacks) * 256 / 48000 <= steady) {
+                double at = d->openedAt + static_cast<double>(d->callbacks) * 256 / 48000;
+                m.fill(block.data(), 256,
+                       std::chrono::steady_clock::time_point(
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(at))));
+                heard.insert(heard.end(), block.begin(), block.end());
+                ++d->callbacks;
+            }
+        }
+        m.steady = steady;
+        m.update(w.now);
+        each(w.now);
+    }
+}
+
+TEST(DeviceMixer, ReopensWithABackOffAndReportsEachChangeOnce) {
+    const std::string lost = "sound: device lost", none = "sound: no device, retrying (none there)",
+                      back = "sound: device reopened (256-frame buffer)";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> outages;
+        std::vector<double> tries;  // after the one at construction
+        std::vector<std::string> lines;
+    };
+    // The first losses come after kPlayedLong of play: such a device is tried again at once.
+    const Case cases[] = {
+        {"lost at 10 s while another device is there", {{10, 10}}, {10}, {lost, back}},
+        {"lost at 10 s, a device again from 20 s",
+         {{10, 20}},
+         {10, 10.5, 11.5, 13.5, 17.5, 25.5},
+         {lost, none, back}},
+        {"lost at 10 s for good",
+         {{10, 1e9}},
+         {10, 10.5, 11.5, 13.5, 17.5, 25.5, 33.5, 41.5},
+         {lost, none}},
+        {"none at start, one from 5 s", {{0, 5}}, {0.5, 1.5, 3.5, 7.5}, {none, back}},
+        {"lost again after 9.5 s of play: tried at once, the back-off starts over",
+         {{10, 11}, {21, 30}},
+         {10, 10.5, 11.5, 21, 21.5, 22.5, 24.5, 28.5, 36.5},
+         {lost, none, back, lost, none, back}},
+        {"lost again 0.5 s after the reopen: the back-off goes on",
+         {{10, 11}, {12, 20}},
+         {10, 10.5, 11.5, 14, 18, 26},
+         {lost, none, back, lost, none, back}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWorld w;
+        w.outages = c.outages;
+        std::vector<std::string> lines;
+        TestMixer m(w, lines);
+        ASSERT_EQ(w.tries.size(), 1u);
+        w.tries.clear();
+        std::vector<float> heard;
+        runUntil(w, m, 45, heard, [](double) {});
+        EXPECT_EQ(w.tries, c.tries);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(m.hasDevice(), w.available());
+    }
+}
+
+// Onsets of clicks in interleaved stereo: samples above 0.5 after at least 100 quiet frames.
+std::vector<int64_t> clicks(const std::vector<float>& stereo) {
+    std::vector<int64_t> found;
+    int64_t quiet = 100;
+    for (size_t i = 0; i < stereo.size() / 2; ++i) {
+        if (stereo[2 * i] > 0.5f && quiet >= 100) found.push_back(static_cast<int64_t>(i));
+        quiet = stereo[2 * i] > 0.01f ? 0 : quiet + 1;
+    }
+    return found;
+}
+
+TEST(DeviceMixer, TheTimelineRunsOnThroughTheGapAndSoundsLandOnTheNextDevice) {
+    FakeWorld w;
+    w.outages = {{2, 4}};  // lost at 2 s; tries at 2.5 and 3.5 fail, the one at 5.5 opens
+    std::vector<std::string> lines;
+    TestMixer m(w, lines);
+    auto click = std::make_shared<eng::AudioClip>();
+    click->samples.assign(240, 1.0f);  // 5 ms, mono
+
+    const std::vector<double> due = {1.0, 3.0, 7.0, 7.5, 8.0};
+    std::vector<eng::VoiceId> voices;
+    eng::VoiceId inGap = 0;
+    std::vector<float> heard;
+    int64_t lastSample = INT64_MIN;
+    double worstBackwards = 0, worstGapRate = 0;
+    bool gapVoiceEnded = false;
+    runUntil(w, m, 9.0, heard, [&](double t) {
+        const int64_t s = m.sampleFor(t);
+        if (lastSample != INT64_MIN) {
+            worstBackwards = std::max(worstBackwards, static_cast<double>(lastSample - s));
+            // No device from 2 s to 5.5 s: one engine frame is one frame's worth of samples.
+            if (t > 2.0 + kFrame && t < 5.5)
+                worstGapRate = std::max(worstGapRate, std::abs(static_cast<double>(s - lastSample) -
+                                                               kFrame * eng::Mixer::kRate));
+        }
+        lastSample = s;
+        for (double d : due)
+            if (std::abs(t - d) < 1e-9) {
+                voices.push_back(m.play(click, 1.0f, false, t, eng::SoundPlacement::Sequenced));
+                if (d == 3.0) inGap = voices.back();
+            }
+        if (inGap && t > 3.0 + m.lookAhead() + 0.005 + kFrame && !m.isPlaying(inGap))
+            gapVoiceEnded = true;
+    });
+    ASSERT_EQ(m.reopens(), 1);
+    EXPECT_EQ(worstBackwards, 0) << "samples the mapping went back by";
+    EXPECT_LE(worstGapRate, 1.0) << "samples per frame off the engine's pace in the gap";
+    EXPECT_TRUE(gapVoiceEnded) << "the sound due in the gap never ended";
+    // The sound due in the gap is not heard; the three after the reopen keep their 0.5 s grid.
+    auto found = clicks(heard);
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[2] - found[1], 24000);
+    EXPECT_EQ(found[3] - found[2], 24000);
+    // Every voice, the unheard one too, has run its course and been handed back.
+    EXPECT_EQ(m.voiceCount(), 0u);
+}
+
+}  // namespace

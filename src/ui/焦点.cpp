@@ -15,7 +15,7 @@ constexpr float k外距 = 8;   // how far the ring stands off the button
 constexpr float k外宽 = 10;  // the dark outer line, so the ring shows on light faces too
 constexpr float k内宽 = 6;   // the bright inner line
 constexpr eng::Color k外色{0.06f, 0.07f, 0.10f, 0.9f};
-constexpr eng::Color k内色{1.0f, 0.72f, 0.0f, 1};
+constexpr eng::Color k内色{0.16f, 0.83f, 1.0f, 1};  // cyan: apart from every face colour
 
 bool 显示着(const eng::GameObject* o) {
     for (; o; o = o->parent())

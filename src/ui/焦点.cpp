@@ -7,6 +7,7 @@
 #include "engine/ui/canvas_bounds.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "ui/UI.h"
 
 namespace {
@@ -56,6 +57,28 @@ void 加边(eng::World& world, eng::GameObject* 框, float 宽, eng::Color 色) 
         auto* img = o->addComponent<eng::Image>();
         img->color = 色;
         img->raycastTarget = false;
+    }
+}
+
+// A button in a scroll view is scrolled into its viewport (the innermost one), so a long list can
+// be walked: the rows beyond the focused one come into view and can be focused next.
+void 滚入视野(eng::GameObject* o) {
+    for (eng::GameObject* a = o->parent(); a; a = a->parent()) {
+        auto* view = a->getComponent<eng::ScrollRect>();
+        if (!view) continue;
+        eng::GameObject* content = view->contentObject();
+        if (!view->vertical || !content) return;
+        eng::layoutWorld(eng::Engine::current().world());
+        const eng::Rect v = eng::canvasBounds(*a), b = eng::canvasBounds(*o);
+        float dy = 0;
+        if (b.y + b.h > v.y + v.h)
+            dy = (v.y + v.h) - (b.y + b.h);  // above the top edge: the content moves down
+        else if (b.y < v.y)
+            dy = v.y - b.y;  // below the bottom edge: the content moves up
+        if (dy == 0) return;
+        content->rect().anchoredPosition.y += dy;
+        view->clamp();
+        return;
     }
 }
 
@@ -140,6 +163,7 @@ void 焦点::移动(int 步) {
 
 void 焦点::设为(eng::Selectable* 按钮) {
     当前_ = 按钮;
+    if (按钮) 滚入视野(按钮->gameObject());
     更新();
 }
 

@@ -26,7 +26,7 @@ class 焦点 : public 普通单例<焦点> {
     // Moves `步` interactable buttons on (negative: back), wrapping round; with nothing focused
     // +1 takes the first and -1 the last.
     void 移动(int 步);
-    // Focuses `按钮` (null: none) and shows the ring.
+    // Focuses `按钮` (null: none), scrolls it into view inside a scroll view, shows the ring.
     void 设为(eng::Selectable* 按钮);
     // Presses the focused button (nothing when it is not interactable); false when none is.
     bool 按下();

@@ -51,6 +51,21 @@ class KeyboardFocus : public testsupport::EngineTest {
                 button("行2", 300, 100) + "," + button("行1", -300, 100) + "," +
                 button("返回", -700, 400) + "," + button("行4", 300, -100) + "," +
                 button("行3", -300, -100) + "]}");
+        std::string rows;
+        for (int i = 1; i <= 8; ++i)
+            rows +=
+                std::string(i > 1 ? "," : "") + R"({"name": "条)" + std::to_string(i) +
+                R"(", "rect": {"size": [0, 100]}, "components": [{"type": "Image"}, {"type": "Button"}]})";
+        // A list taller than its viewport: three rows of eight can be seen.
+        asset(
+            "UI/键测试/长列表.json",
+            R"({"name": "长列表", "rect": {"fill": true}, "components": [{"type": "Image"}], "children": [
+                {"name": "视口", "rect": {"size": [800, 300]},
+                 "components": [{"type": "Image"}, {"type": "ScrollRect"}],
+                 "children": [{"name": "Content",
+                   "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [0, 800]},
+                   "components": [{"type": "VerticalLayoutGroup"}], "children": [)" +
+                rows + "]}]}]}");
         makeEngine();
         注册应用组件(e().registry());
         ASSERT_TRUE(e().loadSceneNow("开始"));
@@ -167,6 +182,29 @@ TEST_F(KeyboardFocus, ListScreenSkipsWhatIsOffAndEscapePressesItsBackButton) {
     EXPECT_EQ(UI::单例().获取面板<面板>(kList), nullptr) << "Escape closed the list";
     EXPECT_NE(UI::单例().获取面板<面板>(kHome), nullptr);
     EXPECT_EQ(walk(Scancode::Tab, 1), std::vector<std::string>{"闯关模式"}) << "home again";
+}
+
+TEST_F(KeyboardFocus, AFocusedRowOfALongListIsScrolledIntoView) {
+    UI::单例().显示面板<列表屏>("UI/键测试/长列表", UI层级::底层);
+    auto* list = UI::单例().获取面板<列表屏>("UI/键测试/长列表");
+    ASSERT_NE(list, nullptr);
+    auto* view = list->UI对象.at("视口").对象;
+    auto inView = [&](const std::string& row) {
+        eng::layoutWorld(world());
+        eng::Rect v = eng::canvasBounds(*view), b = eng::canvasBounds(*list->UI对象.at(row).对象);
+        return b.y >= v.y - 0.5f && b.y + b.h <= v.y + v.h + 0.5f;
+    };
+    EXPECT_TRUE(inView("条1"));
+    EXPECT_FALSE(inView("条5"));
+    for (int i = 1; i <= 8; ++i) {
+        pressKey(e(), Scancode::Down);
+        EXPECT_EQ(focused(), "条" + std::to_string(i));
+        EXPECT_TRUE(inView(focused())) << focused();
+    }
+    EXPECT_FALSE(inView("条1")) << "scrolled down to the last row";
+    pressKey(e(), Scancode::Down);  // wraps to the first, scrolled back up
+    EXPECT_EQ(focused(), "条1");
+    EXPECT_TRUE(inView("条1"));
 }
 
 TEST_F(KeyboardFocus, KeyEventsKeepTheirOrderWithinAFrameAndRepeatsAreMarked) {

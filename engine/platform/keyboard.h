@@ -14,33 +14,37 @@ using KeyCode = int;  // the backend's key codes (printable keys are their ASCII
 
 // One press or release. `scancode` is the physical key (Unknown when the sender did not say);
 // `repeat` marks a held key's auto-repeat, also when the backend did not flag it (a second press
-// of a key that is already down); `shift` whether a Shift key was held.
+// of a key that is already down); `shift` whether a Shift key was held, `command` whether an
+// Alt, Ctrl or GUI key was (such chords belong to the window and the system, as Alt+Return).
 struct KeyEvent {
     KeyCode key = 0;
     Scancode scancode = Scancode::Unknown;
     bool down = true;
     bool repeat = false;
     bool shift = false;
+    bool command = false;
 };
 
 class Keyboard {
   public:
     void queue(KeyEvent e) { queued_.push_back(e); }
     void queueDown(KeyCode k, Scancode s = Scancode::Unknown, bool repeat = false) {
-        queue({k, s, true, repeat, false});
+        queue({k, s, true, repeat, false, false});
     }
-    void queueUp(KeyCode k, Scancode s = Scancode::Unknown) { queue({k, s, false, false, false}); }
+    void queueUp(KeyCode k, Scancode s = Scancode::Unknown) {
+        queue({k, s, false, false, false, false});
+    }
 
     void beginFrame() {
         down_.clear();
         up_.clear();
         events_.clear();
         for (KeyEvent e : queued_) {
-            if (e.scancode == Scancode::LeftShift || e.scancode == Scancode::RightShift) {
+            if (e.scancode >= Scancode::LeftCtrl && e.scancode <= Scancode::RightGui) {
                 if (e.down)
-                    shifts_.insert(e.scancode);
+                    modifiers_.insert(e.scancode);
                 else
-                    shifts_.erase(e.scancode);
+                    modifiers_.erase(e.scancode);
             }
             if (e.down) {
                 if (held_.count(e.key)) e.repeat = true;
@@ -50,7 +54,10 @@ class Keyboard {
                 up_.insert(e.key);
                 held_.erase(e.key);
             }
-            e.shift = e.shift || !shifts_.empty();
+            e.shift = e.shift || modifiers_.count(Scancode::LeftShift) ||
+                      modifiers_.count(Scancode::RightShift);
+            for (Scancode m : modifiers_)
+                if (m != Scancode::LeftShift && m != Scancode::RightShift) e.command = true;
             events_.push_back(e);
         }
         queued_.clear();
@@ -65,7 +72,7 @@ class Keyboard {
   private:
     std::vector<KeyEvent> queued_, events_;
     std::set<KeyCode> down_, up_, held_;
-    std::set<Scancode> shifts_;
+    std::set<Scancode> modifiers_;  // held Ctrl, Shift, Alt and GUI keys
 };
 
 }  // namespace eng

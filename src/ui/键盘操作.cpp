@@ -16,7 +16,7 @@ void 键盘操作::更新() {
     // A copy: a press may open or close screens, never the keyboard's list.
     const std::vector<eng::KeyEvent> 键们 = eng::Engine::current().keyboard().events();
     for (const eng::KeyEvent& k : 键们)
-        if (k.down && !k.repeat) 处理(k);
+        if (k.down && !k.repeat && !k.command) 处理(k);  // Alt+Return is the window's
     焦点::单例().更新();
 }
 

@@ -1,7 +1,8 @@
-// The whole game by keyboard: every press of the frame, in the order pressed (auto-repeats
-// dropped), goes to the topmost screen. The screen's own keys come first (面板::按键); then the
-// focus keys: Tab / Shift+Tab and the arrows move the focus, Return, Keypad Enter or Space press
-// the focused button, Escape presses the screen's back button (面板::返回按钮).
+// The whole game by keyboard: every press of the frame, in the order pressed (auto-repeats and
+// chords with Alt, Ctrl or GUI dropped), goes to the topmost screen. The screen's own keys come
+// first (面板::按键); then the focus keys: Tab / Shift+Tab and the arrows move the focus, Return,
+// Keypad Enter or Space press the focused button, Escape presses the screen's back button
+// (面板::返回按钮).
 #pragma once
 
 #include "engine/platform/keyboard.h"

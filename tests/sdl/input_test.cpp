@@ -145,7 +145,14 @@ TEST_F(Input, KeyEventsCarryThePhysicalKeyShiftAndRepeat) {
     EXPECT_TRUE(ev[1].repeat) << "the auto-repeat is passed on, flagged";
     EXPECT_EQ(ev[2].scancode, eng::Scancode::Tab);
     EXPECT_TRUE(ev[2].shift);
+    EXPECT_FALSE(ev[2].command);
     EXPECT_FALSE(ev[0].shift);
+    SDL_Event altReturn = key(true, SDLK_RETURN);
+    altReturn.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    altReturn.key.keysym.mod = KMOD_LALT;
+    feed({altReturn}, 1280, 720);
+    ASSERT_EQ(e().keyboard().events().size(), 1u);
+    EXPECT_TRUE(e().keyboard().events()[0].command) << "Alt+Return is a chord for the window";
 }
 
 TEST_F(Input, F11OrAltEnterAsksForTheFullScreenSwitchOnce) {

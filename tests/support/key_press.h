@@ -11,9 +11,9 @@ namespace testsupport {
 
 inline eng::KeyEvent keyEvent(eng::Scancode s, bool down) {
     for (const auto& k : eng::keyNames())
-        if (k.scancode == s) return {k.code, s, down, false, false};
+        if (k.scancode == s) return {k.code, s, down, false, false, false};
     ADD_FAILURE() << "no key name for scancode " << static_cast<int>(s);
-    return {0, s, down, false, false};
+    return {0, s, down, false, false, false};
 }
 
 // Presses and releases the key within one frame (with Shift held around it when asked), then

@@ -184,6 +184,25 @@ TEST_F(KeyboardFocus, ListScreenSkipsWhatIsOffAndEscapePressesItsBackButton) {
     EXPECT_EQ(walk(Scancode::Tab, 1), std::vector<std::string>{"闯关模式"}) << "home again";
 }
 
+TEST_F(KeyboardFocus, ChordsWithAltOrCtrlAreLeftToTheWindow) {
+    pressKey(e(), Scancode::Tab);  // 闯关模式
+    auto& kb = e().keyboard();
+    for (Scancode m : {Scancode::LeftAlt, Scancode::RightCtrl}) {
+        kb.queue(testsupport::keyEvent(m, true));
+        kb.queue(testsupport::keyEvent(Scancode::Return, true));
+        kb.queue(testsupport::keyEvent(Scancode::Return, false));
+        kb.queue(testsupport::keyEvent(m, false));
+        e().frame();
+        EXPECT_TRUE(kb.events()[1].command);
+        e().frame();
+        EXPECT_EQ(UI::单例().获取面板<面板>("UI/音感测试/音感测试"), nullptr)
+            << "Alt+Return switches full screen; it presses nothing";
+    }
+    pressKey(e(), Scancode::Return);
+    e().frame();
+    EXPECT_NE(UI::单例().获取面板<面板>("UI/音感测试/音感测试"), nullptr) << "Return alone does";
+}
+
 TEST_F(KeyboardFocus, AFocusedRowOfALongListIsScrolledIntoView) {
     UI::单例().显示面板<列表屏>("UI/键测试/长列表", UI层级::底层);
     auto* list = UI::单例().获取面板<列表屏>("UI/键测试/长列表");

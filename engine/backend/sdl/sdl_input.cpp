@@ -92,8 +92,12 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, const CanvasMapping& w
             const SDL_Keysym& k = e.key.keysym;
             bool down = e.type == SDL_KEYDOWN;
             // SDL numbers physical keys by their USB usage, as the engine does.
-            KeyEvent ke{k.sym, static_cast<Scancode>(k.scancode), down, e.key.repeat != 0,
-                        (k.mod & KMOD_SHIFT) != 0};
+            KeyEvent ke{k.sym,
+                        static_cast<Scancode>(k.scancode),
+                        down,
+                        e.key.repeat != 0,
+                        (k.mod & KMOD_SHIFT) != 0,
+                        (k.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0};
             if (down && !ke.repeat &&
                 (k.sym == SDLK_F11 || (k.sym == SDLK_RETURN && (k.mod & KMOD_ALT))))
                 toggleFullScreen_ = true;

@@ -191,5 +191,31 @@ TEST_F(KeyboardRun, AChallengeRunPlayedByKeyboardAloneIsSaved) {
     }
 }
 
+// In a window the keys take SDL's own queue with their physical keys: Z and 2 pick F3 and F#4,
+// F1 hides the labels.
+TEST_F(KeyboardRun, WindowKeysReachThePianoThroughSdl) {
+    VirtualDisplay x(scratch, "1280x720x24");
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    const fs::path dump = scratch / "window.json";
+    runProgram({"--script", script({"key Tab", "key Return", "wait 4", "key Z", "key 2", "key F1",
+                                    "dump " + dump.string(), "quit"})
+                                .string()},
+               {{"DISPLAY", x.display()},
+                {"WAYLAND_DISPLAY", std::nullopt},
+                {"SDL_VIDEODRIVER", "x11"},
+                {"SDL_AUDIODRIVER", "dummy"}},
+               true);
+    Json d = readDump(dump);
+    std::map<std::string, Json> shown;
+    for (const auto& o : d["objects"])
+        shown[o["name"]] = o;
+    ASSERT_TRUE(shown.count("1") && shown.count("14") && shown.count("3")) << d.dump();
+    EXPECT_EQ(shown["1"]["sprite"], "图片/选中白键");
+    EXPECT_EQ(shown["14"]["sprite"], "图片/选中黑键");
+    EXPECT_EQ(shown["3"]["sprite"], "图片/白键");
+    EXPECT_FALSE(shown.count("键位1")) << "F1 hid the labels";
+    EXPECT_FALSE(shown.count("焦点框")) << "the home screen's focus went with its screen";
+}
+
 }  // namespace
 }  // namespace e2e

@@ -5,11 +5,11 @@
 
 namespace eng {
 
-bool Platform::sendKey(Engine& engine, KeyCode key, bool down) {
+bool Platform::sendKey(Engine& engine, KeyCode key, Scancode scancode, bool down) {
     if (down)
-        engine.keyboard().queueDown(key);
+        engine.keyboard().queueDown(key, scancode);
     else
-        engine.keyboard().queueUp(key);
+        engine.keyboard().queueUp(key, scancode);
     return true;
 }
 

@@ -33,7 +33,7 @@ class Platform {
     // A key pressed or released as a user's would be (scripts use this): it takes the backend's
     // own input path and reaches the keyboard state at the next frame's input. Here it goes
     // straight into that queue; false when the backend could not send it.
-    virtual bool sendKey(Engine& engine, KeyCode key, bool down);
+    virtual bool sendKey(Engine& engine, KeyCode key, Scancode scancode, bool down);
 
     // Frame hooks: gather input before the frame, show it after.
     virtual void pollInput(Engine&) {}

@@ -25,6 +25,10 @@ class Selectable : public UIBehaviour, public PointerHandler {
     // The graphic the state tint applies to: the first graphic on the same object.
     Graphic* targetGraphic() const;
 
+    // A press that is no pointer's (the keyboard's): the control's click, when it is active,
+    // enabled and interactable, as a click would be.
+    void press();
+
     bool handlesPointer(PointerEventType t) const override;
     void onPointer(PointerEventType t, PointerEventData& d) override;
 

@@ -132,6 +132,10 @@ void Selectable::readSelectable(FieldReader& r) {
     r.getColor("disabledColor", disabledColor);
 }
 
+void Selectable::press() {
+    if (isActiveAndEnabled() && interactable) onClick();
+}
+
 void Button::read(const nlohmann::json& fields, ReadContext& ctx) {
     FieldReader r(fields, ctx);
     readSelectable(r);

@@ -5,6 +5,7 @@
 //   音感测试_设置.cpp  set-up, note choice, key looks and tones, picking
 //   音感测试_播放.cpp  the listening stage (countdown and notes) on a half-second beat clock
 //   音感测试_判定.cpp  judging, marks, the two buttons and what follows
+//   音感测试_键盘.cpp  playing it from the computer keyboard, and the keys' labels
 #pragma once
 
 #include <string>
@@ -29,7 +30,7 @@ class 音感测试 : public 面板 {
     int 重播次数 = 2;
     int 当前关卡音色组 = 0;
     std::vector<int> 当前关卡音色;
-    bool& 钢琴可弹 = 键盘_.可点;  // key clicks are taken only while true
+    bool& 钢琴可弹 = 键盘_.可点;    // key clicks are taken only while true
     std::vector<int> 玩家点击琴键;  // the keyboard's picks, in the order picked
     int 错误数量 = 0;
     int 测试状态 = 0;  // 0 listening and answering, 1 failed, 2 passed (read as 阶段())
@@ -38,7 +39,13 @@ class 音感测试 : public 面板 {
     // Sets level `关卡` up; a non-zero `复用` replays the previous notes (after a revive).
     void 初始化(int 关卡, int 类型, int 复用);
     void 点击(const std::string& 名称) override;
+    // Its keys: the 25 piano keys (琴键键位), Space = button 1, Return = button 2, F1 = labels.
+    bool 按键(const eng::KeyEvent& 键) override;
     void awake() override;
+
+    // Whether the keys show their computer keys and note names: the preference "键位提示",
+    // 1 (the default) shown, 0 hidden.
+    static bool 显示键位();
 
     游戏模式 模式() const { return 模式之于(游戏类型); }
     测试阶段 阶段() const { return 阶段之于(测试状态); }
@@ -71,6 +78,10 @@ class 音感测试 : public 面板 {
     void 交给节奏感测试();
     void 设文本(const std::string& 名称, const std::string& 文本);
 
+    void 建键位提示();
+    void 切换键位提示();
+
     结果按钮 按钮_;
     音色表 音色_;
+    eng::GameObject* 键位提示_ = nullptr;  // the labels' group, on the keyboard above the keys
 };

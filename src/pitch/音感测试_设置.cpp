@@ -1,11 +1,11 @@
 // Pitch test: set-up of a level, the choice of its notes, key looks and tones, picking keys.
 #include <algorithm>
 
+#include "engine/ui/text.h"
 #include "pitch/音感测试.h"
 #include "records/玩家.h"
 #include "records/规则.h"
 #include "services/方法.h"
-#include "engine/ui/text.h"
 
 std::vector<std::vector<int>> 音感测试::音色分组() {
     return {{3, 7, 8, 12, 15, 19, 20, 24},
@@ -30,13 +30,14 @@ std::vector<std::string> 琴键名() {
 音感测试::音感测试()
     : 键盘_(*this, 琴键名(),
             按键组::外观{{"图片/", true}, {"图片/选中", true}, {"图片/错误", true}}),
-      按钮_(*this, "您的音感很棒", [this] { return 玩家()->闯关().音感分数(); },
-            结果按钮::步骤{.重播 = [this] { 一阶段(); },
-                           .判定 = [this] { 测试结束(); },
-                           .复活 = [this] { 广告复活(); },
-                           .前进 = [this] { 前进(); },
-                           .确认失败 = [this] { 交给节奏感测试(); },
-                           .关闭 = [this] { 隐藏自己(); }}) {}
+      按钮_(
+          *this, "您的音感很棒", [this] { return 玩家()->闯关().音感分数(); },
+          结果按钮::步骤{.重播 = [this] { 一阶段(); },
+                         .判定 = [this] { 测试结束(); },
+                         .复活 = [this] { 广告复活(); },
+                         .前进 = [this] { 前进(); },
+                         .确认失败 = [this] { 交给节奏感测试(); },
+                         .关闭 = [this] { 隐藏自己(); }}) {}
 
 所需资源 音感测试::所需() {
     所需资源 r{{"UI/音感测试/音感测试", "UI/音感测试/对", "UI/音感测试/错"}, {}};
@@ -48,6 +49,7 @@ std::vector<std::string> 琴键名() {
 void 音感测试::awake() {
     面板::awake();
     音色_.载入(所需().声音);
+    建键位提示();
 }
 
 void 音感测试::设文本(const std::string& 名称, const std::string& 文本) {

@@ -11,6 +11,7 @@
 #include "services/音效.h"
 #include "ui/UI.h"
 #include "ui/存档提示.h"
+#include "ui/键盘操作.h"
 
 namespace {
 闯关次序 次序;
@@ -25,6 +26,7 @@ void 初始化::awake() {
         []() -> eng::GameObject* { return UI::已创建() ? UI::单例().画布对象() : nullptr; });
     音效::单例().初始化();
     资源::单例().初始化();
+    键盘操作::单例();  // keys reach the screens from the first frame
 }
 
 void 初始化::start() {

@@ -89,19 +89,19 @@ eng::Routine 脚本执行::执行() {
             co_await eng::nextFrame();
         } else if (cmd == "key") {
             std::string name = 余下(in);
-            auto code = eng::keyFromName(name);
+            auto code = eng::keyNamed(name);
             if (!code) {
                 bad("no key named \"" + name + "\"");
                 continue;
             }
             // The press is seen in the next frame and the release in the one after, as two
             // separate events, the way a user's key arrives.
-            if (!e.platform().sendKey(e, *code, true)) {
+            if (!e.platform().sendKey(e, code->code, code->scancode, true)) {
                 bad("the key press could not be sent");
                 continue;
             }
             co_await eng::nextFrame();
-            if (!e.platform().sendKey(e, *code, false)) {
+            if (!e.platform().sendKey(e, code->code, code->scancode, false)) {
                 bad("the key release could not be sent");
                 continue;
             }

@@ -5,6 +5,7 @@
 //   节奏感测试_设置.cpp  set-up, the pattern of each level, key looks and sounds, marking
 //   节奏感测试_播放.cpp  the two playback phases on a beat clock of 0.23 s
 //   节奏感测试_判定.cpp  judging, marks, the two buttons and what follows
+//   节奏感测试_键盘.cpp  marking the grid from the keyboard
 #pragma once
 
 #include <map>
@@ -41,6 +42,9 @@ class 节奏感测试 : public 面板 {
     // Sets `级` up; a non-zero `复用` keeps the previous pattern (after a revive).
     void 初始化(int 级, int 类型, int 复用);
     void 点击(const std::string& 名称) override;
+    // Its keys: the arrows move the focus over the grid, Space marks the focused grid key,
+    // Backspace clears its mark, Return presses button 2.
+    bool 按键(const eng::KeyEvent& 键) override;
     void awake() override;
 
     游戏模式 模式() const { return 模式之于(游戏类型); }
@@ -78,6 +82,9 @@ class 节奏感测试 : public 面板 {
     void 广告复活();
     void 前进();
     void 结束();
+
+    std::string 焦点网格键() const;
+    void 移动网格焦点(int 行, int 拍);
 
     结果按钮 按钮_;
     音色表 音色_;

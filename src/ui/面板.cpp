@@ -14,6 +14,10 @@ void 面板::隐藏自己() {
     if (g) UI::单例().隐藏面板(g->name());
 }
 
+void 面板::按下按钮(const std::string& 名称) const {
+    if (auto* b = 获取UI<eng::Button>(名称)) b->press();
+}
+
 void 面板::awake() {
     g = gameObject();
     t = g;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/keyboard.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui_behaviour.h"
 
@@ -35,6 +36,17 @@ class 面板 : public eng::Component {
         (void)名称;
         (void)选中;
     }
+
+    // A key pressed while this screen is the topmost one; true when the screen took it, so the
+    // focus keys leave it alone. Screens with keys of their own override it.
+    virtual bool 按键(const eng::KeyEvent& 键) {
+        (void)键;
+        return false;
+    }
+    // Presses the named button as a click on it would (nothing when it is not interactable).
+    void 按下按钮(const std::string& 名称) const;
+    // The button that Escape presses on this screen (its back button); empty: Escape does nothing.
+    std::string 返回按钮;
 
     // Closes this screen: hides it under its own name, which destroys it.
     void 隐藏自己();

@@ -119,8 +119,9 @@ TEST_F(ScriptRun, HeadlessClicksByPathAndIndexKeysAndDumps) {
                                 "wait 4.5",                  // the countdown and the note
                                 "click 音感测试/键盘/*#16",  // 15 white keys first: black 2
                                 "click 白键/20",
-                                "key Return",
-                                "key Keypad Enter",
+                                // Keys of no meaning here (Return would submit).
+                                "key Escape",
+                                "key Keypad 0",
                                 "dump " + picked.string(),
                                 "quit",
                             })

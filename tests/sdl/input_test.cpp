@@ -127,6 +127,34 @@ TEST_F(Input, KeysGoDownOnceAndAreReleasedWhenTheWindowLosesFocus) {
     EXPECT_FALSE(e().keyboard().held(SDLK_a));
 }
 
+TEST_F(Input, KeyEventsCarryThePhysicalKeyShiftAndRepeat) {
+    // A French layout types 'w' on the key a US layout calls Z: the physical key is what counts.
+    SDL_Event press = key(true, SDLK_w);
+    press.key.keysym.scancode = SDL_SCANCODE_Z;
+    SDL_Event again = key(true, SDLK_w, true);
+    again.key.keysym.scancode = SDL_SCANCODE_Z;
+    SDL_Event tab = key(true, SDLK_TAB);
+    tab.key.keysym.scancode = SDL_SCANCODE_TAB;
+    tab.key.keysym.mod = KMOD_LSHIFT;
+    feed({press, again, tab}, 1280, 720);
+    const auto& ev = e().keyboard().events();
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].scancode, eng::Scancode::Z);
+    EXPECT_EQ(ev[0].key, SDLK_w);
+    EXPECT_FALSE(ev[0].repeat);
+    EXPECT_TRUE(ev[1].repeat) << "the auto-repeat is passed on, flagged";
+    EXPECT_EQ(ev[2].scancode, eng::Scancode::Tab);
+    EXPECT_TRUE(ev[2].shift);
+    EXPECT_FALSE(ev[2].command);
+    EXPECT_FALSE(ev[0].shift);
+    SDL_Event altReturn = key(true, SDLK_RETURN);
+    altReturn.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    altReturn.key.keysym.mod = KMOD_LALT;
+    feed({altReturn}, 1280, 720);
+    ASSERT_EQ(e().keyboard().events().size(), 1u);
+    EXPECT_TRUE(e().keyboard().events()[0].command) << "Alt+Return is a chord for the window";
+}
+
 TEST_F(Input, F11OrAltEnterAsksForTheFullScreenSwitchOnce) {
     struct Case {
         SDL_Keycode key;

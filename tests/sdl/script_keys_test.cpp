@@ -44,25 +44,28 @@ TEST(ScriptKeys, TheWindowReadsASentKeyWithItsOwnEvents) {
     c.quietLog = true;
     eng::Engine engine(std::move(c));
     engine.frame();
-    const eng::KeyCode f11 = *eng::keyFromName("F11"), z = *eng::keyFromName("Z");
+    const eng::KeyName F11 = *eng::keyNamed("F11"), Z = *eng::keyNamed("Z");
+    const eng::KeyCode f11 = F11.code, z = Z.code;
     ASSERT_FALSE(window->fullScreen());
 
-    ASSERT_TRUE(window->sendKey(engine, z, true));
+    ASSERT_TRUE(window->sendKey(engine, z, Z.scancode, true));
     EXPECT_FALSE(engine.keyboard().wentDown(z)) << "seen only at the next frame's input";
     engine.frame();
     EXPECT_TRUE(engine.keyboard().wentDown(z));
+    ASSERT_EQ(engine.keyboard().events().size(), 1u);
+    EXPECT_EQ(engine.keyboard().events()[0].scancode, eng::Scancode::Z) << "the physical key too";
     EXPECT_TRUE(engine.keyboard().held(z));
-    ASSERT_TRUE(window->sendKey(engine, z, false));
+    ASSERT_TRUE(window->sendKey(engine, z, Z.scancode, false));
     engine.frame();
     EXPECT_TRUE(engine.keyboard().wentUp(z));
     EXPECT_FALSE(engine.keyboard().held(z));
     EXPECT_FALSE(window->fullScreen()) << "Z is no full-screen key";
 
-    ASSERT_TRUE(window->sendKey(engine, f11, true));
+    ASSERT_TRUE(window->sendKey(engine, f11, F11.scancode, true));
     engine.frame();
     EXPECT_TRUE(engine.keyboard().wentDown(f11));
     EXPECT_TRUE(window->fullScreen()) << "F11 went through the window's own key handling";
-    ASSERT_TRUE(window->sendKey(engine, f11, false));
+    ASSERT_TRUE(window->sendKey(engine, f11, F11.scancode, false));
     engine.frame();
     EXPECT_TRUE(engine.keyboard().wentUp(f11));
     EXPECT_TRUE(window->fullScreen()) << "the release switches nothing";

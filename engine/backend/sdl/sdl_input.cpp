@@ -20,8 +20,8 @@ int SdlInput::fingerId(SDL_FingerID finger, bool down) {
 
 void SdlInput::releaseKeys(Engine& engine) {
     // Keys released while another window had the focus never report; let them go now.
-    for (SDL_Keycode k : held_)
-        engine.keyboard().queueUp(k);
+    for (auto [k, s] : held_)
+        engine.keyboard().queueUp(k, s);
     held_.clear();
 }
 
@@ -88,17 +88,26 @@ void SdlInput::handle(const SDL_Event& e, Engine& engine, const CanvasMapping& w
             break;
         }
         case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_F11 ||
-                (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+        case SDL_KEYUP: {
+            const SDL_Keysym& k = e.key.keysym;
+            bool down = e.type == SDL_KEYDOWN;
+            // SDL numbers physical keys by their USB usage, as the engine does.
+            KeyEvent ke{k.sym,
+                        static_cast<Scancode>(k.scancode),
+                        down,
+                        e.key.repeat != 0,
+                        (k.mod & KMOD_SHIFT) != 0,
+                        (k.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0};
+            if (down && !ke.repeat &&
+                (k.sym == SDLK_F11 || (k.sym == SDLK_RETURN && (k.mod & KMOD_ALT))))
                 toggleFullScreen_ = true;
-            held_.insert(e.key.keysym.sym);
-            engine.keyboard().queueDown(e.key.keysym.sym);
+            if (down)
+                held_[k.sym] = ke.scancode;
+            else
+                held_.erase(k.sym);
+            engine.keyboard().queue(ke);
             break;
-        case SDL_KEYUP:
-            held_.erase(e.key.keysym.sym);
-            engine.keyboard().queueUp(e.key.keysym.sym);
-            break;
+        }
         default:
             break;
     }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/backend/sdl/canvas_mapping.h"
+#include "engine/platform/scancode.h"
 
 namespace eng {
 
@@ -36,7 +37,7 @@ class SdlInput {
 
     std::optional<Vec2> move_;
     std::map<SDL_FingerID, int> fingers_;
-    std::set<SDL_Keycode> held_;
+    std::map<SDL_Keycode, Scancode> held_;
     bool quit_ = false;
     bool toggleFullScreen_ = false;
 };

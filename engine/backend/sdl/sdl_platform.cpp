@@ -104,14 +104,15 @@ CanvasMapping SdlPlatform::windowMapping() const {
     return CanvasMapping::fit(w, h);
 }
 
-bool SdlPlatform::sendKey(Engine& engine, KeyCode key, bool down) {
+bool SdlPlatform::sendKey(Engine& engine, KeyCode key, Scancode scancode, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.timestamp = SDL_GetTicks();
     e.key.windowID = SDL_GetWindowID(window_.get());
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    // Both number physical keys by their USB usage.
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     e.key.keysym.mod = KMOD_NONE;
     int pushed = SDL_PushEvent(&e);
     if (pushed == 1) return true;

@@ -49,7 +49,7 @@ class SdlPlatform : public Platform {
     bool quitRequested() const override { return quit_ || input_.quitRequested(); }
 
     // Puts a key event on SDL's queue, so it is read with the window's own events.
-    bool sendKey(Engine& engine, KeyCode key, bool down) override;
+    bool sendKey(Engine& engine, KeyCode key, Scancode scancode, bool down) override;
     void pollInput(Engine& engine) override;
     // Draws the world, takes requested screenshots, shows the frame and waits for the next. A
     // frame that would show exactly what the window shows already is not drawn again.

@@ -25,6 +25,7 @@ constexpr float k滑块最短 = 48;  // canvas units: the thumb stays big enough
 
 void 历史成绩::awake() {
     面板::awake();
+    返回按钮 = "返回";  // Escape
     wantUpdates();
 }
 
@@ -73,14 +74,13 @@ void 历史成绩::画进步() {
 }
 
 void 历史成绩::update() {
-    按键滚动();
     更新指示();
 }
 
-void 历史成绩::按键滚动() {
-    if (!视口 || !列表) return;
-    auto 键 = 按下的滚动键(eng::Engine::current().keyboard());
-    if (!键) return;
+bool 历史成绩::按键(const eng::KeyEvent& 按下) {
+    auto 键 = 滚动键之于(按下);
+    if (!键) return false;
+    if (!视口 || !列表) return true;
     eng::layoutWorld(eng::Engine::current().world());  // the view's size and the list's height
     auto* 竖排 = 列表->gameObject()->getComponent<eng::VerticalLayoutGroup>();
     float 步长 = 竖排 ? 竖排->spacing : 0;
@@ -92,6 +92,7 @@ void 历史成绩::按键滚动() {
     }
     视口->scrollDownTo(
         滚到(*键, 视口->scrolledDown(), 步长, 视口->viewHeight(), 视口->scrollRange()));
+    return true;
 }
 
 void 历史成绩::更新指示() {

@@ -24,6 +24,8 @@ class 历史成绩 : public 面板 {
     // Where the rows' clones come from (set before 初始化; default: the asynchronous loader).
     行列表::克隆源 克隆来源;
     void 点击(const std::string& 名称) override;
+    // Up/Down a row, PageUp/PageDown a view, Home/End to the ends of the list.
+    bool 按键(const eng::KeyEvent& 键) override;
 
     void awake() override;
     void update() override;
@@ -32,7 +34,6 @@ class 历史成绩 : public 面板 {
     void 生成历史成绩对象(列表行& 行, const 闯关& r);
     void 画进步();
     void 更新指示();
-    void 按键滚动();
 
     std::vector<const 闯关*> 按开始;  // the runs, oldest first
     行列表* 列表 = nullptr;

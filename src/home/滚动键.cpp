@@ -2,22 +2,25 @@
 #include "home/滚动键.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
-#include "engine/platform/key_names.h"
-#include "engine/platform/keyboard.h"
-
-std::optional<滚动键> 按下的滚动键(const eng::Keyboard& 键盘) {
-    static const std::array<std::pair<const char*, 滚动键>, 6> 键名{{{"Up", 滚动键::上一行},
-                                                                     {"Down", 滚动键::下一行},
-                                                                     {"PageUp", 滚动键::上一页},
-                                                                     {"PageDown", 滚动键::下一页},
-                                                                     {"Home", 滚动键::到顶},
-                                                                     {"End", 滚动键::到底}}};
-    for (auto& [名, 键] : 键名)
-        if (auto code = eng::keyFromName(名); code && 键盘.wentDown(*code)) return 键;
-    return std::nullopt;
+std::optional<滚动键> 滚动键之于(const eng::KeyEvent& 键) {
+    using S = eng::Scancode;
+    switch (键.scancode) {
+        case S::Up:
+            return 滚动键::上一行;
+        case S::Down:
+            return 滚动键::下一行;
+        case S::PageUp:
+            return 滚动键::上一页;
+        case S::PageDown:
+            return 滚动键::下一页;
+        case S::Home:
+            return 滚动键::到顶;
+        case S::End:
+            return 滚动键::到底;
+        default:
+            return std::nullopt;
+    }
 }
 
 float 滚到(滚动键 键, float 已滚, float 步长, float 视高, float 范围) {

@@ -5,7 +5,7 @@
 #include "ui/面板.h"
 
 class 首页 : public 面板 {
-public:
+  public:
     void 初始化() {}
     void 点击(const std::string& 名称) override;
 };

@@ -18,6 +18,8 @@ class 选关 : public 面板 {
   public:
     static constexpr const char* 行模板 = "UI/选关/关卡";
 
+    选关() { 返回按钮 = "返回"; }  // Escape goes back
+
     // The rows' containers, the screen's children "音感测试" and "节奏感测试".
     eng::GameObject* 音感父级 = nullptr;
     eng::GameObject* 节奏感父级 = nullptr;

@@ -24,9 +24,10 @@ bool 显示着(const eng::GameObject* o) {
     return true;
 }
 
-eng::GameObject* 最后显示的子(eng::GameObject* o) {
-    for (size_t i = o->childCount(); i-- > 0;)
-        if (显示着(o->child(i))) return o->child(i);
+// The last shown panel on a layer: other things on a layer (the save notice) are not screens.
+eng::GameObject* 最后显示的面板(eng::GameObject* 层) {
+    for (size_t i = 层->childCount(); i-- > 0;)
+        if (eng::GameObject* c = 层->child(i); 显示着(c) && c->getComponent<面板>()) return c;
     return nullptr;
 }
 
@@ -95,7 +96,7 @@ eng::GameObject* 焦点::顶层屏幕() const {
         eng::GameObject* c = 画布->child(i);
         if (!显示着(c)) continue;
         if (std::find(std::begin(层们), std::end(层们), c) == std::end(层们)) return c;
-        if (eng::GameObject* 面 = 最后显示的子(c)) return 面;
+        if (eng::GameObject* 面 = 最后显示的面板(c)) return 面;
     }
     return nullptr;
 }

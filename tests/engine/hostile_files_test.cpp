@@ -150,6 +150,7 @@ TEST_F(HostileFiles, PreferencesStartFromDefaultsAndKeepAHostileFileAside) {
         EXPECT_NE(log.lines()[0].find(aside[0].string()), std::string::npos) << log.lines()[0];
 
         p.setInt("a", 3);
+        EXPECT_TRUE(p.flush());
         EXPECT_EQ(typeOf(data / "prefs.json"), fs::file_type::regular);
         EXPECT_EQ(eng::Prefs(data / "prefs.json", log).getInt("a"), 3);
         EXPECT_EQ(typeOf(aside[0]), type);
@@ -166,6 +167,7 @@ TEST_F(HostileFiles, PreferencesNobodyMayReadStayWhereTheyAreUnchanged) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("permission denied"), std::string::npos) << log.lines()[0];
     p.setInt("b", 2);  // kept for this session only
+    p.flush();
     EXPECT_EQ(p.getInt("b"), 2);
     fs::permissions(dir / "prefs.json", fs::perms::owner_read);
     EXPECT_EQ(eng::readRegularFile(dir / "prefs.json", kBound).bytes,

@@ -86,11 +86,11 @@ class HistoryTest : public testsupport::EngineTest {
 
     // A key pressed and released the way the keyboard reports it, one frame each.
     void 按键(const char* 名) {
-        auto code = eng::keyFromName(名);
-        ASSERT_TRUE(code) << 名;
-        e().keyboard().queueDown(*code);
+        auto k = eng::keyNamed(名);
+        ASSERT_TRUE(k) << 名;
+        e().keyboard().queueDown(k->code, k->scancode);
         e().frame();
-        e().keyboard().queueUp(*code);
+        e().keyboard().queueUp(k->code, k->scancode);
         e().frame();
     }
 

@@ -130,3 +130,24 @@ TEST_F(HistoryTest, AnyButtonClosesTheScreen) {
 
 }  // namespace
 }  // namespace historytest
+
+namespace historytest {
+namespace {
+
+// The list keys scroll the list (they do not move the focus); Escape is the back button.
+TEST_F(HistoryTest, ListKeysScrollAndEscapeClosesTheScreen) {
+    加入许多(30);
+    ASSERT_NE(打开(), nullptr);
+    std::string 首行 = 看见().front().文本;
+    按键("End");
+    EXPECT_NE(看见().front().文本, 首行) << "End scrolls to the oldest run";
+    按键("Home");
+    EXPECT_EQ(看见().front().文本, 首行);
+    按键("Escape");
+    e().frame();
+    EXPECT_EQ(历史(), nullptr);
+    EXPECT_NE(UI::单例().获取面板<面板>("UI/首页/首页"), nullptr);
+}
+
+}  // namespace
+}  // namespace historytest

@@ -9,6 +9,7 @@
 #include "engine/ui/click.h"
 #include "levels_fixture.h"
 #include "services/加载资源.h"
+#include "support/key_press.h"
 
 namespace levelstest {
 namespace {
@@ -231,6 +232,31 @@ TEST_F(LevelSelectTest, ReopeningShowsTheUnlocksMadeBefore) {
     EXPECT_EQ(covers(),
               freshCoversExcept({{测试种类::音感, 4}, {测试种类::节奏感, 7}, {测试种类::音感, 10}}))
         << "a watched video's one try is kept until it is taken, also across a reopening";
+}
+
+}  // namespace
+}  // namespace levelstest
+
+namespace levelstest {
+namespace {
+
+// Escape is the level select's back button, but only while it is the topmost screen: during a
+// try it belongs to the test, which has no back button.
+TEST_F(LevelSelectTest, EscapeGoesBackOnlyWhileTheListIsOnTop) {
+    ASSERT_NE(open(), nullptr);
+    click(row(测试种类::音感, 1)->对象("体验按钮"));
+    e().frame();
+    ASSERT_NE(UI::单例().获取面板<面板>(kPitch), nullptr);
+    testsupport::pressKey(e(), eng::Scancode::Escape);
+    e().frame();
+    EXPECT_NE(UI::单例().获取面板<面板>(kPitch), nullptr);
+    EXPECT_NE(select(), nullptr);
+    UI::单例().隐藏面板(kPitch);
+    e().frame();
+    testsupport::pressKey(e(), eng::Scancode::Escape);
+    e().frame();
+    EXPECT_EQ(select(), nullptr);
+    EXPECT_NE(UI::单例().获取面板<面板>("UI/首页/首页"), nullptr);
 }
 
 }  // namespace

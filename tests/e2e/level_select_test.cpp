@@ -5,12 +5,15 @@
 // kept in the build folder under "screenshots/".
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/wav.h"
+#include "pitch/heard_keys.h"
 #include "program_run.h"
 
 namespace {
@@ -26,6 +29,7 @@ struct ShownRow {
     eng::Rect tryButton;  // canvas rectangle, y up
     bool covered = false;
     std::string cover;  // the cover's caption
+    friend bool operator==(const ShownRow&, const ShownRow&) = default;
 };
 
 // Rows by test ("音感测试", "节奏感测试") and level, read from a dump.
@@ -217,6 +221,113 @@ TEST_F(LevelSelectRun, WindowShowsEveryRowAndTheUnlock) {
     expectRows(unlocked, readRows(scratch / "window-unlocked.json"),
                {{"音感测试", 4}, {"节奏感测试", 10}});
     keep("window");
+}
+
+// What a new player does: opens free play, watches a real (simulated) video on pitch level 4's
+// cover, plays that level in free play by ear, and finds the list as it was when the test closes;
+// the unlock is in the save file and the free-play level left no challenge run in the history.
+// The level's notes are read from the rendered audio of a run before (the same seed replays them).
+TEST_F(LevelSelectRun, AWatchedVideoOpensALevelThatIsThenPlayedInFreePlay) {
+    const e2e::EnvChanges videos =
+        with(e2e::kHeadlessEnv, {{"TINGLI_ADS_SIM_LOAD_SECONDS", "0.5"},
+                                 {"TINGLI_ADS_SIM_COUNTDOWN_SECONDS", "1"},
+                                 {"TINGLI_ADS_SIM_FAILED_LOADS", std::nullopt},
+                                 {"TINGLI_SETTINGS", std::nullopt}});
+    const fs::path wav = scratch / "free.wav";
+    auto lines = [&](bool listenOnly, const std::vector<int>& notes) {
+        std::vector<std::string> s = {"click 自由体验",
+                                      "wait 1",  // the video has loaded
+                                      "click 音感测试/解锁底板#1",
+                                      "wait 1.5",  // the countdown is over
+                                      "click 广告视频/关闭广告",
+                                      "wait 0.2",
+                                      "dump " + (scratch / "unlocked.json").string(),
+                                      "click 音感测试/体验按钮#4",
+                                      "wait 6"};  // three beats, then four notes
+        if (listenOnly) return s.push_back("quit"), s;
+        for (int k : notes)
+            s.push_back("click 键盘/" + std::to_string(k));
+        s.insert(s.end(), {"click 提交", "wait 0.3", "dump " + (scratch / "judged.json").string(),
+                           "click 提交",  // passed in free play: 确定 closes the test
+                           "wait 0.3", "dump " + (scratch / "back.json").string(), "click 返回",
+                           "click 历史成绩", "wait 0.5",
+                           "dump " + (scratch / "history.json").string(), "quit"});
+        return s;
+    };
+    auto play = [&](const std::vector<std::string>& s) {
+        fs::remove_all(scratch / "data");  // a new player each time
+        fs::create_directories(scratch / "data");
+        return runProgram({"--headless", "--seed", "5", "--audio-out", wav.string(), "--script",
+                           script(s).string()},
+                          videos);
+    };
+
+    play(lines(true, {}));
+    ASSERT_FALSE(HasFailure());
+    std::string error;
+    auto mix = eng::readWav(wav, &error);
+    ASSERT_NE(mix, nullptr) << error;
+    std::vector<float> mono;
+    for (size_t i = 0; i < mix->samples.size(); i += size_t(mix->channels))
+        mono.push_back(mix->samples[i]);
+    size_t first = 0;  // the countdown's first beat is the first sound
+    while (first < mono.size() && std::abs(mono[first]) < 0.01f)
+        ++first;
+    std::vector<int> notes;
+    for (int i = 0; i < 4; ++i) {
+        size_t at = first + static_cast<size_t>((3.0 + 0.5 * i) * eng::kClipRate);
+        ASSERT_LT(at + eng::kClipRate / 2, mono.size()) << "the level's notes were not heard";
+        auto heard = pitch_test::keysStartingAt(mono, at);
+        ASSERT_FALSE(heard.empty()) << "note " << i;
+        notes.push_back(heard.front());
+    }
+    ASSERT_EQ(std::set<int>(notes.begin(), notes.end()).size(), 4u) << "four distinct keys";
+
+    auto r = play(lines(false, notes));
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(r.out.find("script line"), std::string::npos) << "every line went well:\n" << r.out;
+
+    ShownRows unlocked = readRows(scratch / "unlocked.json");
+    for (int l = 1; l <= 10; ++l) {
+        EXPECT_EQ(unlocked["音感测试"][l].covered, l > 4) << l;
+        EXPECT_EQ(unlocked["节奏感测试"][l].covered, l > 3) << l;
+    }
+    // Judged: passed, in free play (no revive, no points to confirm).
+    auto texts = [](const fs::path& dump) {
+        std::ifstream in(dump);
+        std::map<std::string, std::string> out;
+        const json d = json::parse(in);
+        for (const json& o : d.at("objects"))
+            if (o.contains("text")) out[o.at("name")] = o.at("text");
+        return out;
+    };
+    auto judged = texts(scratch / "judged.json");
+    EXPECT_EQ(judged["按钮2文本"], "确定");
+    EXPECT_NE(judged["按钮1文本"], "看广告复活") << "the heard notes were judged wrong";
+    EXPECT_EQ(judged["按钮1文本"].rfind("再听一遍", 0), std::string::npos) << "not judged";
+    // The test closed: the list as it was, pitch level 4 still open.
+    EXPECT_EQ(readRows(scratch / "back.json"), unlocked);
+    std::ifstream backIn(scratch / "back.json");
+    const json back = json::parse(backIn);
+    for (const json& o : back.at("objects"))
+        EXPECT_NE(o.at("name"), "UI/音感测试/音感测试");
+    // Free play records no run: the history is empty and says so.
+    std::ifstream historyIn(scratch / "history.json");
+    bool saysEmpty = false;
+    const json history = json::parse(historyIn);
+    for (const json& o : history.at("objects")) {
+        EXPECT_NE(o.at("name"), "成绩文本");
+        saysEmpty = saysEmpty || o.at("name") == "空白文本";
+    }
+    EXPECT_TRUE(saysEmpty);
+
+    auto shown = e2e::run({TINGLI_SAVE_TOOL, "show", (scratch / "data" / "cd.txt").string()}, {},
+                          scratch, e2e::kTimeLimit);
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    json record = json::parse(shown.out);
+    EXPECT_EQ(record.at("音感关卡").at("4"), true);
+    EXPECT_EQ(record.at("音感关卡").at("5"), false);
+    EXPECT_TRUE(record.at("闯关字典").empty()) << shown.out;
 }
 
 }  // namespace

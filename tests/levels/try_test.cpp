@@ -6,6 +6,8 @@
 #include "engine/ui/click.h"
 #include "engine/ui/event_system.h"
 #include "levels_fixture.h"
+#include "support/key_press.h"
+#include "ui/焦点.h"
 #include "ui/行窗口.h"
 
 namespace levelstest {
@@ -114,6 +116,49 @@ TEST_F(LevelSelectTest, NoClickOnACoveredRowStartsItsTest) {
     }
     EXPECT_EQ(shownTest(测试种类::音感), nullptr);
     EXPECT_EQ(shownTest(测试种类::节奏感), nullptr);
+}
+
+}  // namespace
+}  // namespace levelstest
+
+namespace levelstest {
+namespace {
+
+// The focus is on `o` or on a button inside it.
+bool focusedOn(const eng::GameObject* o) {
+    const eng::Selectable* c = 焦点::单例().当前();
+    for (const eng::GameObject* g = c ? c->gameObject() : nullptr; g; g = g->parent())
+        if (g == o) return true;
+    return false;
+}
+
+// Tab until the focus is on `o`; false when a whole round did not reach it.
+bool tabTo(eng::Engine& e, const eng::GameObject* o) {
+    for (int i = 0; i < 80 && !focusedOn(o); ++i)
+        testsupport::pressKey(e, eng::Scancode::Tab);
+    return focusedOn(o);
+}
+
+// Without the mouse: Tab and Return open free play from the home screen, unlock a level on its
+// cover (the video granted at once) and start it from its try button.
+TEST_F(LevelSelectTest, KeyboardAloneUnlocksAndTriesALevel) {
+    grantVideosAtOnce();
+    ASSERT_TRUE(tabTo(e(), homeButton("自由体验")));
+    testsupport::pressKey(e(), eng::Scancode::Return);
+    for (int i = 0; i < 25; ++i)
+        e().frame();
+    ASSERT_NE(select(), nullptr);
+    ASSERT_TRUE(tabTo(e(), cover(测试种类::音感, 4)));
+    testsupport::pressKey(e(), eng::Scancode::Return);
+    e().frame();
+    EXPECT_FALSE(covered(测试种类::音感, 4));
+    ASSERT_TRUE(tabTo(e(), row(测试种类::音感, 4)->对象("体验按钮")));
+    testsupport::pressKey(e(), eng::Scancode::Return);
+    e().frame();
+    auto* p = UI::单例().获取面板<音感测试>(kPitch);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->游戏类型, 1);
+    EXPECT_EQ(p->当前关卡, 4);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "frame/事件.h"
 #include "program/注册组件.h"
 #include "support/engine_fixture.h"
+#include "support/game_start.h"
 #include "ui/UI.h"
 #include "ui/面板.h"
 
@@ -68,11 +69,7 @@ class AdsTest : public testsupport::EngineTest {
     void start(const std::function<void()>& beforeScene = {}) {
         makeEngine(frameStep, false, frameStepMax);
         if (beforeScene) beforeScene();
-        注册应用组件(e().registry());
-        ASSERT_TRUE(e().loadSceneNow("开始"));
-        for (int i = 0; i < 10 && !home(); ++i)
-            e().frame();
-        ASSERT_NE(home(), nullptr) << logText();
+        ASSERT_TRUE(testsupport::startTheGame(e())) << logText();
         ASSERT_NE(Ads::instance, nullptr);
         ASSERT_NE(sim(), nullptr);
         事件::单例().添加监听事件("更新广告播放次数",

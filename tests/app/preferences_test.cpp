@@ -10,6 +10,7 @@
 #include "services/方法.h"
 #include "services/音效.h"
 #include "support/engine_fixture.h"
+#include "support/game_start.h"
 #include "ui/UI.h"
 
 namespace {
@@ -26,11 +27,7 @@ class PreferencesTest : public testsupport::EngineTest {
     // Loads the start scene as the program does and runs frames until the home screen is up.
     void start() {
         makeEngine();
-        注册应用组件(e().registry());
-        ASSERT_TRUE(e().loadSceneNow("开始"));
-        for (int i = 0; i < 10 && !UI::单例().获取面板<面板>("UI/首页/首页"); ++i)
-            e().frame();
-        ASSERT_NE(UI::单例().获取面板<面板>("UI/首页/首页"), nullptr) << logText();
+        ASSERT_TRUE(testsupport::startTheGame(e())) << logText();
         e().runFrames(30);
     }
     eng::HeadlessPlatform& platform() {

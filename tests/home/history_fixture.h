@@ -16,6 +16,7 @@
 #include "program/注册组件.h"
 #include "records/资源.h"
 #include "support/engine_fixture.h"
+#include "support/game_start.h"
 #include "ui/UI.h"
 
 namespace historytest {
@@ -34,11 +35,7 @@ class HistoryTest : public testsupport::EngineTest {
     // Loads the start scene as the program does and waits for the home screen.
     void start() {
         makeEngine();
-        注册应用组件(e().registry());
-        ASSERT_TRUE(e().loadSceneNow("开始"));
-        for (int i = 0; i < 10 && !UI::单例().获取面板<面板>("UI/首页/首页"); ++i)
-            e().frame();
-        ASSERT_NE(UI::单例().获取面板<面板>("UI/首页/首页"), nullptr) << logText();
+        ASSERT_TRUE(testsupport::startTheGame(e())) << logText();
     }
     玩家& 记录() { return *资源::单例().玩家; }
 

@@ -11,6 +11,7 @@
 #include "program/注册组件.h"
 #include "records/资源.h"
 #include "support/engine_fixture.h"
+#include "support/game_start.h"
 #include "ui/UI.h"
 
 class PitchTest : public testsupport::EngineTest {
@@ -24,12 +25,7 @@ class PitchTest : public testsupport::EngineTest {
     // Loads the start scene as the program does and runs its first frame.
     void start(bool withMixer = false) {
         makeEngine(1.0 / 60.0, withMixer);
-        注册应用组件(e().registry());
-        ASSERT_TRUE(e().loadSceneNow("开始"));
-        // The home panel's template loads asynchronously, in a later frame.
-        for (int i = 0; i < 10 && !UI::单例().获取面板<面板>("UI/首页/首页"); ++i)
-            e().frame();
-        ASSERT_NE(UI::单例().获取面板<面板>("UI/首页/首页"), nullptr) << logText();
+        ASSERT_TRUE(testsupport::startTheGame(e())) << logText();
     }
     eng::GameObject* homeButton(const char* name) {
         return UI::单例().获取面板<面板>("UI/首页/首页")->UI对象.at(name).对象;

@@ -14,6 +14,7 @@
 #include "records/资源.h"
 #include "rhythm/节奏感测试.h"
 #include "support/engine_fixture.h"
+#include "support/game_start.h"
 #include "ui/UI.h"
 
 class RhythmTest : public testsupport::EngineTest {
@@ -29,11 +30,7 @@ class RhythmTest : public testsupport::EngineTest {
     // Loads the start scene as the program does and runs its first frame.
     void start(bool withMixer = false, double step = 1.0 / 60.0, double maxStep = 0) {
         makeEngine(step, withMixer, maxStep);
-        注册应用组件(e().registry());
-        ASSERT_TRUE(e().loadSceneNow("开始"));
-        for (int i = 0; i < 10 && !UI::单例().获取面板<面板>("UI/首页/首页"); ++i)
-            e().frame();
-        ASSERT_NE(UI::单例().获取面板<面板>("UI/首页/首页"), nullptr) << logText();
+        ASSERT_TRUE(testsupport::startTheGame(e())) << logText();
     }
     节奏感测试* rhythm() { return UI::单例().获取面板<节奏感测试>(kPanel); }
     // Opens the test in free play at `level` the way the level select does; the panel's

@@ -9,6 +9,7 @@
 #include "pitch/音感测试.h"
 #include "program/注册组件.h"
 #include "support/engine_fixture.h"
+#include "support/game_start.h"
 #include "support/key_press.h"
 #include "ui/UI.h"
 #include "ui/焦点.h"
@@ -67,11 +68,7 @@ class KeyboardFocus : public testsupport::EngineTest {
                    "components": [{"type": "VerticalLayoutGroup"}], "children": [)" +
                 rows + "]}]}]}");
         makeEngine();
-        注册应用组件(e().registry());
-        ASSERT_TRUE(e().loadSceneNow("开始"));
-        for (int i = 0; i < 10 && !UI::单例().获取面板<面板>(kHome); ++i)
-            e().frame();
-        ASSERT_NE(UI::单例().获取面板<面板>(kHome), nullptr) << logText();
+        ASSERT_TRUE(testsupport::startTheGame(e())) << logText();
     }
     std::string focused() {
         auto* s = 焦点::单例().当前();

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/backend/sdl/quiet_alsa.h"
+#include "engine/backend/sdl/realtime_thread.h"
 
 namespace eng {
 
@@ -31,6 +32,10 @@ class SdlSoundDevice final : public SoundDevice {
 };
 
 void callback(void* mixer, unsigned char* stream, int len) {
+    // SDL only raises its audio thread's nice level, which a fully loaded machine's scheduler
+    // may still keep waiting for milliseconds: long enough to run the server's stream dry.
+    thread_local const bool realtime = raiseToRealtime();
+    (void)realtime;
     auto frames = static_cast<size_t>(len) / (sizeof(float) * Mixer::kChannels);
     static_cast<DeviceMixer*>(mixer)->fill(reinterpret_cast<float*>(stream), frames,
                                            std::chrono::steady_clock::now());

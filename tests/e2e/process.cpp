@@ -56,21 +56,23 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return p;
 }
 
-// Waits for `pid` until `deadline`; false if it is still running then.
-bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status) {
+// Waits for `pid` until `deadline` or until `stop` says so; false if it is still running then.
+bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status,
+               const std::function<bool()>& stop = {}) {
     for (;;) {
         pid_t r = waitpid(pid, &status, WNOHANG);
         if (r == pid) return true;
         if (r < 0 && errno != EINTR) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (std::chrono::steady_clock::now() >= deadline || (stop && stop())) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(stop ? 1 : 5));
     }
 }
 
 }  // namespace
 
 RunResult run(const std::vector<std::string>& argv, const EnvChanges& env,
-              const std::filesystem::path& scratch, double timeoutSeconds) {
+              const std::filesystem::path& scratch, double timeoutSeconds,
+              const std::function<bool()>& killWhen) {
     RunResult r;
     static std::atomic<int> counter = 0;  // runs may start from several threads
     const std::string tag = std::to_string(++counter);
@@ -96,7 +98,7 @@ RunResult run(const std::vector<std::string>& argv, const EnvChanges& env,
     int status = 0;
     auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                 std::chrono::duration<double>(timeoutSeconds));
-    if (!waitUntil(pid, deadline, status)) {
+    if (!waitUntil(pid, deadline, status, killWhen)) {
         r.timedOut = true;
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);

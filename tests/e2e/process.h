@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,9 +25,11 @@ struct RunResult {
 using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
 // Runs `argv` (argv[0] is the program path) with this process's environment changed by `env`,
-// capturing stdout and stderr through files in `scratch`; killed after `timeoutSeconds`.
+// capturing stdout and stderr through files in `scratch`; killed (SIGKILL, `timedOut` set) after
+// `timeoutSeconds`, or as soon as `killWhen` (asked about every millisecond) says so.
 RunResult run(const std::vector<std::string>& argv, const EnvChanges& env,
-              const std::filesystem::path& scratch, double timeoutSeconds);
+              const std::filesystem::path& scratch, double timeoutSeconds,
+              const std::function<bool()>& killWhen = {});
 
 // The blocks of a LeakSanitizer report ("Direct leak of ..." or "Indirect leak of ..." with their
 // stack), one string each.

@@ -1,0 +1,23 @@
+// Scripts of seeded random actions for the monkey runs: clicks anywhere and on the game's
+// buttons, keys and waits, written in the program's script language.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace monkey {
+
+// How a script leans.
+enum class Bias {
+    everywhere,  // every screen alike
+    saving,      // mostly challenge runs started and answered: a save every few actions
+};
+
+// `actions` lines of seeded random actions (the same seed gives the same lines). With
+// `dumpEvery` > 0 a `dump DUMPS-N.json` line follows every dumpEvery actions (N from 1), so a
+// test can see which screens the run went through.
+std::vector<std::string> script(std::uint64_t seed, int actions, Bias bias = Bias::everywhere,
+                                int dumpEvery = 0, const std::string& dumps = "");
+
+}  // namespace monkey

@@ -69,10 +69,7 @@ class DataFolderRun : public ProgramRun {
     // Starts the first copy in a window on the real clock, holding the folder for `seconds`;
     // returns once it has drawn its first frames.
     void startFirstCopy(const e2e::VirtualDisplay& x, double seconds) {
-        windowEnv = {{"DISPLAY", x.display()},
-                     {"WAYLAND_DISPLAY", std::nullopt},
-                     {"SDL_VIDEODRIVER", "x11"},
-                     {"SDL_AUDIODRIVER", "dummy"}};
+        windowEnv = e2e::windowEnv(x);
         auto ready = scratch / "ready.json";
         auto lines = script({"dump " + ready.string(), "wait " + std::to_string(seconds), "quit"});
         first = std::thread([this, lines] {

@@ -67,11 +67,7 @@ TEST_F(ProgramRun, WindowHistoryShowsItsPlotAndScrollsToTheOldestRun) {
                              "dump " + topDump.string(), "key End", "wait 0.3",
                              "screenshot " + end.string(), "dump " + endDump.string(), "quit"})
                          .string()},
-        {{"DISPLAY", x.display()},
-         {"WAYLAND_DISPLAY", std::nullopt},
-         {"SDL_VIDEODRIVER", "x11"},
-         {"SDL_AUDIODRIVER", "dummy"}},
-        true);
+        e2e::windowEnv(x), true);
 
     auto first = 行时间(topDump), last = 行时间(endDump);
     ASSERT_FALSE(first.empty());

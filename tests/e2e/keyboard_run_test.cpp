@@ -200,11 +200,7 @@ TEST_F(KeyboardRun, WindowKeysReachThePianoThroughSdl) {
     runProgram({"--script", script({"key Tab", "key Return", "wait 4", "key Z", "key 2", "key F1",
                                     "dump " + dump.string(), "quit"})
                                 .string()},
-               {{"DISPLAY", x.display()},
-                {"WAYLAND_DISPLAY", std::nullopt},
-                {"SDL_VIDEODRIVER", "x11"},
-                {"SDL_AUDIODRIVER", "dummy"}},
-               true);
+               e2e::windowEnv(x), true);
     Json d = readDump(dump);
     std::map<std::string, Json> shown;
     for (const auto& o : d["objects"])

@@ -206,10 +206,7 @@ TEST_F(LevelSelectRun, HeadlessUnlockIsDrawnSavedAndKeptOverARestart) {
 TEST_F(LevelSelectRun, WindowShowsEveryRowAndTheUnlock) {
     e2e::VirtualDisplay x(scratch);
     ASSERT_FALSE(x.display().empty()) << x.error();
-    const e2e::EnvChanges window = {{"DISPLAY", x.display()},
-                                    {"WAYLAND_DISPLAY", std::nullopt},
-                                    {"SDL_VIDEODRIVER", "x11"},
-                                    {"SDL_AUDIODRIVER", "dummy"}};
+    const e2e::EnvChanges window = e2e::windowEnv(x);
     runProgram({"--script", script(freshScript("window")).string()}, with(window, kNoVideo), true);
     grantVideos();
     runProgram({"--script", script(unlockScript("window")).string()}, window, true);

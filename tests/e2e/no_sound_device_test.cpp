@@ -30,16 +30,14 @@ TEST_F(ProgramRun, WithoutAnySoundDeviceTheGameSaysSoOnceAndTheLibraryNothing) {
         const fs::path config = scratch / "alsa.conf";
         std::ofstream(config) << c.alsaConfig;
         // Two seconds: the first retries (at 0.5 s and 1.5 s) fail too, and say nothing more.
-        auto r = runProgram({"--script", script({"wait 2", "quit"}).string()},
-                            {{"DISPLAY", x.display()},
-                             {"WAYLAND_DISPLAY", std::nullopt},
-                             {"SDL_VIDEODRIVER", "x11"},
-                             {"SDL_AUDIODRIVER", std::nullopt},
-                             {"PULSE_SERVER", "unix:" + (scratch / "no-server").string()},
-                             {"PIPEWIRE_REMOTE", (scratch / "no-server").string()},
-                             {"ALSA_CONFIG_PATH", config.string()},
-                             {"ALSA_CARD", "7"}},
-                            true);
+        auto r = runProgram(
+            {"--script", script({"wait 2", "quit"}).string()},
+            e2e::windowEnv(x, {{"SDL_AUDIODRIVER", std::nullopt},
+                               {"PULSE_SERVER", "unix:" + (scratch / "no-server").string()},
+                               {"PIPEWIRE_REMOTE", (scratch / "no-server").string()},
+                               {"ALSA_CONFIG_PATH", config.string()},
+                               {"ALSA_CARD", "7"}}),
+            true);
         EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
         size_t lines = 0, at = 0;
         for (size_t found; (found = r.err.find("sound:", at)) != std::string::npos; at = found + 1)

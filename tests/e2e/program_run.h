@@ -150,6 +150,17 @@ class ProgramRun : public ::testing::Test {
     e2e::TemplateLayout homeLayout;
 };
 
+// A window run on the private display `x`: SDL on X11 and the dummy sound device, then `more`.
+inline e2e::EnvChanges windowEnv(const e2e::VirtualDisplay& x, const e2e::EnvChanges& more = {}) {
+    e2e::EnvChanges env = {{"DISPLAY", x.display()},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", "x11"},
+                           {"SDL_AUDIODRIVER", "dummy"}};
+    for (const auto& [k, v] : more)
+        env[k] = v;
+    return env;
+}
+
 // A headless run needs no display at all.
 inline const e2e::EnvChanges kHeadlessEnv = {{"DISPLAY", std::nullopt},
                                              {"WAYLAND_DISPLAY", std::nullopt}};

@@ -58,12 +58,7 @@ TEST_F(ProgramRun, WindowHomeScreenShowsTheSixButtonsWithCaptions) {
         auto shot = scratch / ("window-" + renderer.value_or("picked") + ".png");
         runProgram(
             {"--script", script({"wait 0.5", "screenshot " + shot.string(), "quit"}).string()},
-            {{"DISPLAY", x.display()},
-             {"WAYLAND_DISPLAY", std::nullopt},
-             {"SDL_VIDEODRIVER", "x11"},
-             {"SDL_AUDIODRIVER", "dummy"},
-             {"SDL_RENDER_DRIVER", renderer}},
-            true);
+            e2e::windowEnv(x, {{"SDL_RENDER_DRIVER", renderer}}), true);
         auto p = picture(shot);
         EXPECT_EQ(p.width(), 1280) << "the window's default size";
         EXPECT_EQ(p.height(), 720);
@@ -78,11 +73,7 @@ TEST_F(ProgramRun, WindowRunWithoutASessionBusEndsCleanly) {
     e2e::VirtualDisplay x(scratch);
     ASSERT_FALSE(x.display().empty()) << x.error();
     runProgram({"--script", script({"wait 0.5", "quit"}).string()},
-               {{"DISPLAY", x.display()},
-                {"WAYLAND_DISPLAY", std::nullopt},
-                {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-                {"SDL_VIDEODRIVER", "x11"},
-                {"SDL_AUDIODRIVER", "dummy"}});
+               e2e::windowEnv(x, {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}}));
 }
 
 TEST_F(ProgramRun, LevelModeOpensThePitchTestKeyboard) {

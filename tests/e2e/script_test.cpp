@@ -213,11 +213,7 @@ TEST_F(ScriptRun, WindowF11FromAScriptSwitchesToFullScreen) {
                                                        "wait 1", "screenshot " + full.string(),
                                                        "dump " + dump.string(), "quit"})
                                 .string()},
-               {{"DISPLAY", x.display()},
-                {"WAYLAND_DISPLAY", std::nullopt},
-                {"SDL_VIDEODRIVER", "x11"},
-                {"SDL_AUDIODRIVER", "dummy"}},
-               true);
+               e2e::windowEnv(x), true);
     auto w = picture(windowed), f = picture(full);
     EXPECT_EQ(w.width(), 1280);
     EXPECT_EQ(w.height(), 720);

@@ -7,6 +7,7 @@
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/backend/sdl/audio_device.h"
 #include "engine/backend/sdl/headless_renderer.h"
+#include "engine/backend/sdl/message_box.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/loop/engine.h"
 #include "engine/storage/data_folder.h"
@@ -43,6 +44,17 @@ int main(int argc, char** argv) {
     if (资源.目录.empty()) {
         std::fprintf(stderr, "tingli: %s\n", 资源目录错误(资源).c_str());
         return 1;
+    }
+
+    // One copy per data folder, decided before a window or a sound device opens; the folder is
+    // held until the program ends.
+    const 数据文件夹占用 占用 = 占用数据文件夹(eng::DataFolder::resolve(选项.dataDir));
+    if (!占用.拒绝.empty()) {
+        std::fprintf(stderr, "tingli: %s\n", 占用.拒绝.c_str());
+        std::string why;
+        if (!选项.headless && !eng::showErrorBox("听力训练：已在运行", 占用.拒绝, &why))
+            std::fprintf(stderr, "tingli: cannot show a message box: %s\n", why.c_str());
+        return 4;
     }
 
     程序后端 后端;

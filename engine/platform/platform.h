@@ -24,9 +24,6 @@ class Platform {
     virtual void setMultiTouch(bool enabled) = 0;
     virtual bool multiTouch() const = 0;
     virtual void openURL(const std::string& url) = 0;
-    // Shows a message that ends the program where the user will see it before it exits: a
-    // message box over the window. Headless, nothing (the caller prints the line itself).
-    virtual void showError(const std::string& /*title*/, const std::string& /*text*/) {}
     virtual void quit() = 0;
     virtual bool quitRequested() const = 0;
 

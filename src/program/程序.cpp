@@ -82,6 +82,30 @@ std::vector<std::string> 读脚本(const std::string& file, std::string& 原因)
 
 }  // namespace
 
+数据文件夹占用 占用数据文件夹(const std::filesystem::path& 文件夹) {
+    数据文件夹占用 占用;
+    if (!eng::DataFolder(文件夹).ensureExists()) return 占用;  // the engine says why, later
+    占用.锁 = eng::FolderLock::acquire(文件夹 / 锁文件名);
+    const eng::FolderLock& 锁 = *占用.锁;
+    if (锁.state() == eng::FolderLock::State::Busy) {
+        占用.拒绝 =
+            "another copy of the game" +
+            (锁.holder() > 0 ? " (process " + std::to_string(锁.holder()) + ")" : std::string()) +
+            " is already running on the data folder " + 文件夹.string() +
+            "; only one copy may use a data folder at a time";
+    } else if (锁.state() == eng::FolderLock::State::Held) {
+        // No other copy writes here now: temporaries left by a killed write are stale.
+        // The files the game writes there: the save file and the preferences.
+        auto 清掉 = eng::removeStaleTemporaries(文件夹, {"cd.txt", "prefs.json"});
+        if (!清掉.empty())
+            std::fprintf(stderr, "tingli: removed %zu stale temporary file(s) from %s\n",
+                         清掉.size(), 文件夹.string().c_str());
+    } else {
+        std::fprintf(stderr, "tingli: %s; going on without it\n", 锁.error().c_str());
+    }
+    return 占用;
+}
+
 int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::string& 默认资源目录) {
     std::vector<std::string> 脚本行;
     if (!选项.script.empty()) {
@@ -98,32 +122,6 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     c.assetRoots = {选项.assets.empty() ? 默认资源目录 : 选项.assets};
     c.dataDir = eng::DataFolder::resolve(选项.dataDir);
 
-    // One copy per data folder, decided before any of its files is read.
-    std::optional<eng::FolderLock> 锁;
-    if (eng::DataFolder(c.dataDir).ensureExists()) {
-        锁 = eng::FolderLock::acquire(c.dataDir / 锁文件名);
-        if (锁->state() == eng::FolderLock::State::Busy) {
-            const std::string 文本 =
-                "another copy of the game" +
-                (锁->holder() > 0 ? " (process " + std::to_string(锁->holder()) + ")"
-                                  : std::string()) +
-                " is already running on the data folder " + c.dataDir.string() +
-                "; only one copy may use a data folder at a time";
-            std::fprintf(stderr, "tingli: %s\n", 文本.c_str());
-            if (后端.平台) 后端.平台->showError("听力训练：已在运行", 文本);
-            return 4;
-        }
-        if (锁->state() == eng::FolderLock::State::Held) {
-            // No other copy writes here now: temporaries left by a killed write are stale.
-            // The files the game writes there: the save file and the preferences.
-            auto 清掉 = eng::removeStaleTemporaries(c.dataDir, {"cd.txt", "prefs.json"});
-            if (!清掉.empty())
-                std::fprintf(stderr, "tingli: removed %zu stale temporary file(s) from %s\n",
-                             清掉.size(), c.dataDir.string().c_str());
-        } else {
-            std::fprintf(stderr, "tingli: %s; going on without it\n", 锁->error().c_str());
-        }
-    }
     c.clock = std::move(后端.时钟);
     c.platform = std::move(后端.平台);
     eng::Mixer* 混音器 = 后端.混音器.get();

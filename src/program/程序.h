@@ -1,14 +1,18 @@
-// Runs the game: builds the engine on the backend it is given, loads the start scene "开始",
-// runs the optional script and the frame loop, and writes the sound capture at the end.
+// Runs the game: takes the data folder, builds the engine on the backend it is given, loads the
+// start scene "开始", runs the optional script and the frame loop, and writes the sound capture
+// at the end.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/audio/mixer.h"
 #include "engine/loop/clock.h"
 #include "engine/platform/platform.h"
+#include "engine/storage/folder_lock.h"
 #include "program/命令行.h"
 
 namespace eng {
@@ -25,6 +29,16 @@ struct 程序后端 {
     // Saves a screenshot of what the game shows now.
     std::function<bool(eng::Engine&, const std::string&)> 截图;
 };
+
+// The data folder taken for this run, held for as long as this lives (one copy per folder).
+struct 数据文件夹占用 {
+    std::optional<eng::FolderLock> 锁;  // none when the folder cannot be made
+    std::string 拒绝;  // non-empty: another copy holds the folder; the line that says so
+};
+
+// Takes `文件夹` for this run, before anything else opens (a window, a sound device, its files).
+// Once held, the temporaries that killed writes left there are removed, with one line saying so.
+数据文件夹占用 占用数据文件夹(const std::filesystem::path& 文件夹);
 
 // Returns the process exit code.
 int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::string& 默认资源目录);

@@ -127,7 +127,8 @@ TEST_F(DataFolderRun, ASecondCopyIsRefusedAndTouchesNothingThenTheFolderIsFreeAg
 }
 
 // In a window the refusal is also a message box, shown before the program exits (it waits for
-// the user to close it, so the run is ended by the time limit here).
+// the user to close it, so the run is ended by the time limit here), and the second copy opens
+// no game window of its own.
 TEST_F(DataFolderRun, ASecondCopyInAWindowShowsAMessageBox) {
     e2e::VirtualDisplay x(scratch);
     ASSERT_FALSE(x.display().empty()) << x.error();
@@ -139,7 +140,8 @@ TEST_F(DataFolderRun, ASecondCopyInAWindowShowsAMessageBox) {
     // The box's title names the refusal; the game's window has another.
     bool shown = false;
     std::string tree;
-    for (int i = 0; i < 300 && !shown; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(7);
+    while (!shown && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         tree = e2e::run({"/usr/bin/xwininfo", "-root", "-tree", "-display", x.display()}, {},
                         scratch / "xwininfo", 5)
@@ -149,6 +151,10 @@ TEST_F(DataFolderRun, ASecondCopyInAWindowShowsAMessageBox) {
     waiting.join();
     first.join();  // before the display goes
     EXPECT_TRUE(shown) << "no message box among the windows:\n" << tree;
+    size_t gameWindows = 0;
+    for (size_t at = 0; (at = tree.find("\"听力训练\":", at)) != std::string::npos; ++at)
+        ++gameWindows;
+    EXPECT_EQ(gameWindows, 1u) << "only the first copy has a game window:\n" << tree;
     EXPECT_NE(second.err.find("is already running on the data folder " + data().string()),
               std::string::npos)
         << second.err;

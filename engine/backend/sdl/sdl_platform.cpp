@@ -90,14 +90,6 @@ void SdlPlatform::openURL(const std::string& url) {
         Engine::current().log().error("cannot open " + url + ": " + SDL_GetError());
 }
 
-void SdlPlatform::showError(const std::string& title, const std::string& text) {
-    // Modal: returns once the user has closed it. Under X11 the box needs the core fonts or
-    // zenity; without them there is only the line the caller printed.
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
-                                 window_.get()) != 0)
-        std::fprintf(stderr, "tingli: cannot show a message box: %s\n", SDL_GetError());
-}
-
 CanvasMapping SdlPlatform::windowMapping() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_.get(), &w, &h);

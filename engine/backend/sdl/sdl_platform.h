@@ -44,7 +44,6 @@ class SdlPlatform : public Platform {
     void setMultiTouch(bool enabled) override { multiTouch_ = enabled; }
     bool multiTouch() const override { return multiTouch_; }
     void openURL(const std::string& url) override;
-    void showError(const std::string& title, const std::string& text) override;
     void quit() override { quit_ = true; }
     bool quitRequested() const override { return quit_ || input_.quitRequested(); }
 

@@ -33,17 +33,6 @@ std::vector<float> drum(const std::string& timbre) {
     return clip ? clip->samples : std::vector<float>{};
 }
 
-std::vector<float> monoOf(const fs::path& wav) {
-    std::string error;
-    auto mix = eng::readWav(wav, &error);
-    EXPECT_NE(mix, nullptr) << error;
-    std::vector<float> mono;
-    if (mix)
-        for (size_t i = 0; i < mix->samples.size(); i += size_t(mix->channels))
-            mono.push_back(mix->samples[i]);
-    return mono;
-}
-
 // The arrow keys from one grid key to another, then Space: rows clap, hat, kick wrap downwards,
 // beats wrap to the right.
 void markByKeys(std::vector<std::string>& s, int& row, int& beat, int toRow, int toBeat) {

@@ -261,12 +261,8 @@ TEST_F(LevelSelectRun, AWatchedVideoOpensALevelThatIsThenPlayedInFreePlay) {
 
     play(lines(true, {}));
     ASSERT_FALSE(HasFailure());
-    std::string error;
-    auto mix = eng::readWav(wav, &error);
-    ASSERT_NE(mix, nullptr) << error;
-    std::vector<float> mono;
-    for (size_t i = 0; i < mix->samples.size(); i += size_t(mix->channels))
-        mono.push_back(mix->samples[i]);
+    std::vector<float> mono = e2e::monoOf(wav);
+    ASSERT_FALSE(HasFailure());
     size_t first = 0;  // the countdown's first beat is the first sound
     while (first < mono.size() && std::abs(mono[first]) < 0.01f)
         ++first;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/wav.h"
 #include "process.h"
 #include "screen_check.h"
 
@@ -149,6 +150,19 @@ class ProgramRun : public ::testing::Test {
     fs::path scratch;
     e2e::TemplateLayout homeLayout;
 };
+
+// The first channel of a WAV file the program wrote (--audio-out); empty, and a failure, when
+// it does not read.
+inline std::vector<float> monoOf(const fs::path& wav) {
+    std::string error;
+    auto mix = eng::readWav(wav, &error);
+    EXPECT_NE(mix, nullptr) << error;
+    std::vector<float> mono;
+    if (mix)
+        for (size_t i = 0; i < mix->samples.size(); i += size_t(mix->channels))
+            mono.push_back(mix->samples[i]);
+    return mono;
+}
 
 // A window run on the private display `x`: SDL on X11 and the dummy sound device, then `more`.
 inline e2e::EnvChanges windowEnv(const e2e::VirtualDisplay& x, const e2e::EnvChanges& more = {}) {

@@ -65,12 +65,8 @@ TEST_F(RhythmRun, AChallengeRunPlayedByEarIsSavedWithItsRhythmBest) {
                              script(runScript(heard, last, scratch)).string()},
                             {});
         ASSERT_FALSE(HasFailure()) << r.out;
-        std::string error;
-        auto mix = eng::readWav(wav, &error);
-        ASSERT_NE(mix, nullptr) << error;
-        std::vector<float> mono;
-        for (size_t i = 0; i < mix->samples.size(); i += size_t(mix->channels))
-            mono.push_back(mix->samples[i]);
+        std::vector<float> mono = e2e::monoOf(wav);
+        ASSERT_FALSE(HasFailure());
         auto h = lastPlayback(mono, eng::kClipRate, clips);
         ASSERT_TRUE(h.has_value()) << "no demonstration heard";
         const size_t marked =

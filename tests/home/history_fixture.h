@@ -17,14 +17,12 @@
 #include "records/资源.h"
 #include "support/engine_fixture.h"
 #include "support/game_start.h"
+#include "support/visible_texts.h"
 #include "ui/UI.h"
 
 namespace historytest {
 
-struct 看见的行 {
-    std::string 文本;
-    float 顶;  // canvas y of the row text's top edge
-};
+using testsupport::看见的行;
 
 class HistoryTest : public testsupport::EngineTest {
   protected:
@@ -93,24 +91,10 @@ class HistoryTest : public testsupport::EngineTest {
 
     // The row texts that can be seen (inside the list's clip), top first.
     std::vector<看见的行> 看见() {
-        std::vector<看见的行> out;
-        for (const eng::DrawItem& d : eng::buildDrawList(world())) {
-            if (d.kind != eng::DrawItem::Kind::Text || d.text->gameObject()->name() != "成绩文本")
-                continue;
-            float 底 = d.toCanvas.apply({d.rect.x, d.rect.y}).y;
-            float 顶 = d.toCanvas.apply({d.rect.x, d.rect.y + d.rect.h}).y;
-            float 见 = std::min(顶, d.clip.y + d.clip.h) - std::max(底, d.clip.y);
-            if (见 > 0) out.push_back({d.text->text, 顶});
-        }
-        std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.顶 > b.顶; });
-        return out;
+        return testsupport::看见的文本行(
+            world(), [](const eng::Text& t) { return t.gameObject()->name() == "成绩文本"; });
     }
-    std::vector<std::string> 看见的文本() {
-        std::vector<std::string> out;
-        for (auto& r : 看见())
-            out.push_back(r.文本);
-        return out;
-    }
+    std::vector<std::string> 看见的文本() { return testsupport::文本们(看见()); }
     // The first line's stamp of a row text.
     static std::string 时间(const std::string& 行文本) {
         return 行文本.substr(0, 行文本.find("\u3000"));

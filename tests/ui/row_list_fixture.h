@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "services/加载资源.h"
 #include "support/engine_fixture.h"
+#include "support/visible_texts.h"
 #include "ui/UI.h"
 #include "ui/行列表.h"
 
@@ -47,10 +48,7 @@ struct 手动克隆源 {
 };
 
 // A row's "关卡" text as the user sees it, and the canvas y of its top edge.
-struct 看见的行 {
-    std::string 文本;
-    float 顶;
-};
+using testsupport::看见的行;
 
 class RowListTest : public testsupport::EngineTest {
   protected:
@@ -105,23 +103,10 @@ class RowListTest : public testsupport::EngineTest {
 
     // The rows' texts that can be seen (inside their clip), top first.
     std::vector<看见的行> 看见() {
-        std::vector<看见的行> out;
-        for (const eng::DrawItem& d : eng::buildDrawList(world())) {
-            if (d.kind != eng::DrawItem::Kind::Text || d.text->text.rfind("行", 0) != 0) continue;
-            float 底 = d.toCanvas.apply({d.rect.x, d.rect.y}).y;
-            float 顶 = d.toCanvas.apply({d.rect.x, d.rect.y + d.rect.h}).y;
-            float 见 = std::min(顶, d.clip.y + d.clip.h) - std::max(底, d.clip.y);
-            if (见 > 0) out.push_back({d.text->text, 顶});
-        }
-        std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.顶 > b.顶; });
-        return out;
+        return testsupport::看见的文本行(
+            world(), [](const eng::Text& t) { return t.text.rfind("行", 0) == 0; });
     }
-    std::vector<std::string> 看见的文本() {
-        std::vector<std::string> out;
-        for (auto& r : 看见())
-            out.push_back(r.文本);
-        return out;
-    }
+    std::vector<std::string> 看见的文本() { return testsupport::文本们(看见()); }
     static std::vector<std::string> 行名(int 首, int 尾) {
         std::vector<std::string> out;
         for (int i = 首; i <= 尾; ++i)

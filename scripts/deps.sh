@@ -23,7 +23,11 @@ ensure_packages() {
     echo "Installing missing packages: ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq || return 1
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" || return 1
+    # One install at a time on this machine: parallel checkouts wait for each other's apt-get.
+    (
+        flock 9
+        "${sudo[@]}" apt-get update -qq || exit 1
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+            -o DPkg::Lock::Timeout=600 "${missing[@]}" || exit 1
+    ) 9>"${TMPDIR:-/tmp}/tingli-apt.lock" || return 1
 }

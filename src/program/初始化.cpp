@@ -4,10 +4,12 @@
 #include "program/初始化.h"
 
 #include "ads/Ads.h"
+#include "engine/loop/engine.h"
 #include "home/首页.h"
 #include "program/屏幕去向.h"
 #include "program/闯关次序.h"
 #include "records/资源.h"
+#include "services/偏好.h"
 #include "services/音效.h"
 #include "ui/UI.h"
 #include "ui/存档提示.h"
@@ -25,6 +27,9 @@ void 初始化::awake() {
     Ads::设置视频父级(
         []() -> eng::GameObject* { return UI::已创建() ? UI::单例().画布对象() : nullptr; });
     音效::单例().初始化();
+    // Full screen as the settings screen left it ("窗口化" 1); otherwise the window as opened.
+    if (偏好().getInt("窗口化", 0) == 1)
+        eng::Engine::current().platform().setResolution(0, 0, true);
     资源::单例().初始化();
     键盘操作::单例();  // keys reach the screens from the first frame
 }

@@ -2,6 +2,7 @@
 #include "program/屏幕去向.h"
 
 #include "home/历史成绩.h"
+#include "home/设置.h"
 #include "levels/选关.h"
 #include "pitch/音感测试.h"
 #include "rhythm/节奏感测试.h"
@@ -22,6 +23,11 @@ void 屏幕去向::打开历史成绩() {
     UI::单例().显示面板<历史成绩>(
         历史成绩::模板, UI层级::中层,
         eng::Callback<历史成绩*>([](历史成绩* p) { p->初始化(); }, "屏幕去向::历史成绩"));
+}
+
+void 屏幕去向::打开设置() {
+    UI::单例().显示面板<设置>(设置::模板, UI层级::中层,
+                              eng::Callback<设置*>([](设置* p) { p->初始化(); }, "屏幕去向::设置"));
 }
 
 面板* 屏幕去向::体验(测试种类 测试, int 关卡) {

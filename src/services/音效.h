@@ -1,6 +1,6 @@
 // The audio players: one looping music source and one source per sound effect, so effects
-// overlap freely; volumes kept in the preferences ("音乐", "音效"); finished effects removed by a
-// frame callback.
+// overlap freely; volumes kept in the preferences ("音乐", "音效", and "主音量" over both, set on
+// the settings screen); finished effects removed by a frame callback.
 #pragma once
 
 #include <memory>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/callback.h"
-#include "frame/普通单例.h"
 #include "engine/scene/audio_source.h"
 #include "engine/scene/game_object.h"
+#include "frame/普通单例.h"
 
 class 音效 : public 普通单例<音效> {
   public:
@@ -19,10 +19,13 @@ class 音效 : public 普通单例<音效> {
     std::vector<eng::Ref<eng::AudioSource>> 音效列表;
     float 音乐音量 = 1;
     float 音效音量 = 1;
+    float 主音量 = 1;
 
     void 初始化();
     void 设置音量(float v);
     void 设置音效(float f);
+    // The master volume (0 to 1): heard at once on every sound playing and on every one after.
+    void 设置主音量(float v);
     void 播放背景音乐(const std::string& 名称);
     void 暂停背景音乐();
     void 停止背景音乐();

@@ -1,4 +1,5 @@
-// Where the screens lead, as the screens see it: the home screen opens free play and the history,
+// Where the screens lead, as the screens see it: the home screen opens free play, the history and
+// the settings,
 // and the level select opens a test at one level. The program supplies the one implementation, so
 // no screen shows or knows another.
 #pragma once
@@ -14,6 +15,8 @@ class 导航 {
     virtual void 打开自由体验() = 0;
     // The history of challenge runs, on the middle layer.
     virtual void 打开历史成绩() = 0;
+    // The settings screen, on the middle layer.
+    virtual void 打开设置() = 0;
     // A test at level 关卡 in free play, on the middle layer; the shown panel (null when none).
     virtual 面板* 体验(测试种类 测试, int 关卡) = 0;
 

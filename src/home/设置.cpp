@@ -34,7 +34,7 @@ void 设置::初始化() {
 }
 
 void 设置::设文字(const std::string& 名称, const std::string& 文字) {
-    if (auto* t = 获取UI<eng::Text>(名称)) t->text = 文字;
+    if (auto* 控件 = 获取UI<eng::Text>(名称)) 控件->text = 文字;
 }
 
 void 设置::刷新() {

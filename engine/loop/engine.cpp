@@ -36,8 +36,10 @@ Engine::Engine(EngineConfig c)
       scheduler_(log_) {
     currentSlot() = this;
     log_.setQuiet(c.quietLog);
-    if (!c.dataDir.empty() && !data_.ensureExists())
-        log_.error("cannot create the data folder " + c.dataDir.string());
+    std::string why;
+    if (!c.dataDir.empty() && !data_.ensureExists(&why))
+        log_.error("cannot use the data folder " + c.dataDir.string() + " (" + why +
+                   "); the game runs, but its progress and preferences are not saved");
     prefs_ = std::make_unique<Prefs>(prefsFile(c.dataDir), log_, std::move(c.prefsWriter));
     registerUiComponents(registry_);
 }

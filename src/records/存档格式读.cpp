@@ -171,6 +171,11 @@ template <class T, class F>
 Result<T> 读(std::span<const uint8_t> 字节, F&& 取) {
     auto r = eng::nrbf::read(字节);
     if (!r) return r.error();
+    // A file is one record: bytes after it are not part of any save this game or its tool writes.
+    if (r->consumed < 字节.size())
+        return Error{
+            std::to_string(字节.size() - r->consumed) + " byte(s) after the end of the record",
+            r->consumed};
     try {
         return 取(读图(r->graph), r->graph.root);
     } catch (const 不符& e) {

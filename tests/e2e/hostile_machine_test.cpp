@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -157,8 +158,8 @@ TEST_P(RefusedPathRun, TheSaveToolAnswersInOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RefusedPathRun, ::testing::ValuesIn(kRefused),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
+                         [](const auto& param) {
+                             std::string n = param.param.name;
                              std::replace_if(
                                  n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return n;

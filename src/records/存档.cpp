@@ -47,7 +47,7 @@ void 存档::保存存档() {
 
     std::string 原因 = 读到.why;
     if (读到.status == 状态::Read) {
-        auto 记录 = 读成玩家(
+        auto 记录 = 读存档文件(
             std::span(reinterpret_cast<const uint8_t*>(读到.bytes.data()), 读到.bytes.size()));
         if (记录) return std::move(记录.value());
         原因 = 记录.error().text();

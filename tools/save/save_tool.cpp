@@ -129,8 +129,8 @@ std::optional<玩家> readSave(const std::string& path, std::string& why) {
         why = "empty file, not a save file";
         return std::nullopt;
     }
-    auto record =
-        读成玩家(std::span(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size()));
+    auto record = 读存档文件(
+        std::span(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size()));
     if (!record) {
         why = "not a player record: " + record.error().text();
         return std::nullopt;

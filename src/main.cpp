@@ -9,6 +9,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/backend/sdl/audio_device.h"
+#include "engine/backend/sdl/font_lookup.h"
 #include "engine/backend/sdl/headless_renderer.h"
 #include "engine/backend/sdl/message_box.h"
 #include "engine/backend/sdl/sdl_platform.h"
@@ -94,6 +95,16 @@ int 开始(int argc, char** argv) {
         };
     } else {
         std::string error;
+        // Without a CJK font every caption would be blank: a player could not tell one button
+        // from another. The game says which package to install instead of opening.
+        if (!eng::findFont(eng::uiFontFamilies(), false)) {
+            const std::string 缺字体 = eng::missingFontMessage();
+            std::fprintf(stderr, "tingli: %s\n", 缺字体.c_str());
+            std::string why;
+            if (!eng::showErrorBox("听力训练：缺少中文字体", 缺字体, &why))
+                std::fprintf(stderr, "tingli: cannot show a message box: %s\n", why.c_str());
+            return 1;
+        }
         eng::SdlWindowOptions 窗口;
         窗口.title = "听力训练";
         窗口运行中 = true;

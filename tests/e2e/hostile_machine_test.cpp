@@ -272,4 +272,43 @@ TEST_F(HostileMachineRun, AFileSizeLimitFailsAWriteAndTheGameGoesOn) {
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
+// With no CJK font every caption would be blank: in a window the program names the package to
+// install, in a line and in a message box, and opens no game window (the box waits for the user,
+// so the run ends by the time limit here).
+TEST_F(HostileMachineRun, NoCjkFontIsAMessageBoxNamingThePackage) {
+    e2e::VirtualDisplay x(scratch);
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    // A fontconfig that knows no font at all.
+    fs::create_directories(scratch / "fc-cache");
+    std::ofstream(scratch / "fonts.conf")
+        << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << (scratch / "fc-cache").string()
+        << "</cachedir></fontconfig>\n";
+    auto env = e2e::windowEnv(x, {{"FONTCONFIG_FILE", (scratch / "fonts.conf").string()}});
+    const char* given = std::getenv("LSAN_OPTIONS");
+    env["LSAN_OPTIONS"] = (given && *given ? std::string(given) + ":" : "") + "exitcode=0";
+    fs::create_directories(scratch / "xwininfo");
+    e2e::RunResult r;
+    std::thread running([&] {
+        r = e2e::run(
+            {TINGLI_PROGRAM, "--data-dir", data().string(), "--assets", TINGLI_TEST_ASSETS}, env,
+            scratch, 8);
+    });
+    bool shown = false;
+    std::string tree;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(7);
+    while (!shown && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        tree = e2e::run({"/usr/bin/xwininfo", "-root", "-tree", "-display", x.display()}, {},
+                        scratch / "xwininfo", 5)
+                   .out;
+        shown = tree.find("缺少中文字体") != std::string::npos;
+    }
+    running.join();
+    EXPECT_TRUE(shown) << "no message box among the windows:\n" << tree;
+    EXPECT_EQ(tree.find("\"听力训练\":"), std::string::npos) << "a game window opened:\n" << tree;
+    EXPECT_NE(r.err.find("tingli: no CJK font installed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("install fonts-noto-cjk"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.timedOut) << "the program exited without waiting for the box: " << r.err;
+}
+
 }  // namespace

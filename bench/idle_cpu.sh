@@ -56,14 +56,25 @@ kill -0 "$pid" 2>/dev/null || { echo "the program ended:" >&2; cat "$scratch/err
 grep -q "device buffer" "$scratch/out" || echo "note: no sound device was opened (see stderr)" >&2
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# "NAME TICKS" for every thread (the name from /proc, e.g. the sound thread SDLAudioP2).
+threads() {
+    for t in /proc/"$pid"/task/*; do
+        printf '%s %s\n' "$(tr ' ' _ <"$t/comm")" "$(awk '{ print $14 + $15 }' "$t/stat")"
+    done
+}
+threads >"$scratch/threads-a"
 t_a=$(ticks)
 w_a=$(date +%s%N)
 sleep "$seconds"
 t_b=$(ticks)
 w_b=$(date +%s%N)
+threads >"$scratch/threads-b"
 kill -TERM "$pid"
 wait "$pid" || true
 hz=$(getconf CLK_TCK)
 awk -v t="$((t_b - t_a))" -v hz="$hz" -v w="$((w_b - w_a))" 'BEGIN {
     printf "idle home screen in a window with PulseAudio: %.2f%% of one core over %.1f s (%d ticks at %d Hz)\n",
         100 * t / hz / (w / 1e9), w / 1e9, t, hz }'
+# Each thread's part (threads are matched by their order in /proc, which does not change).
+paste "$scratch/threads-a" "$scratch/threads-b" | awk -v hz="$hz" -v w="$((w_b - w_a))" '{
+    printf "  thread %-14s %.2f%% of one core\n", $1, 100 * ($4 - $2) / hz / (w / 1e9) }'

@@ -54,6 +54,7 @@ void Engine::frame() {
     time_ = t;
     firstFrame_ = false;
     ++frame_;
+    frameWanted_ = std::numeric_limits<double>::infinity();
 
     platform_->pollInput(*this);
     keyboard_.beginFrame();
@@ -69,6 +70,11 @@ void Engine::frame() {
     world_.flushDestroyed();
     prefs_->flush();
     platform_->present(*this);
+}
+
+double Engine::nextFrameDue() const {
+    if (!sceneOps_.empty() || assets_.hasPending()) return time_;
+    return std::min(frameWanted_, scheduler_.nextDue(time_));
 }
 
 void Engine::runFor(double seconds) {

@@ -75,5 +75,10 @@ void 存档提示::存档结果(bool 成功, const std::string& 原因) {
 }
 
 void 存档提示::update() {
-    if (显示中() && eng::Engine::current().time() >= 截止) 框->setActive(false);
+    auto& e = eng::Engine::current();
+    if (!显示中()) return;
+    if (e.time() >= 截止)
+        框->setActive(false);
+    else
+        e.requestFrameAt(截止);
 }

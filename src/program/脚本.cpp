@@ -4,10 +4,10 @@
 #include <chrono>
 #include <sstream>
 
+#include "engine/loop/click.h"
 #include "engine/loop/engine.h"
 #include "engine/platform/key_names.h"
 #include "engine/storage/atomic_file.h"
-#include "engine/ui/click.h"
 #include "engine/ui/scene_dump.h"
 #include "engine/ui/selectable.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <random>
 
-#include "engine/ui/click.h"
+#include "engine/loop/click.h"
 #include "levels_fixture.h"
 #include "services/加载资源.h"
 #include "support/key_press.h"

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "busy_cores.h"
+#include "engine/backend/headless/headless_platform.h"
 #include "engine/backend/sdl/audio_device.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/routine.h"
@@ -152,6 +153,8 @@ RunResult measureRun(const RunOptions& o) {
         r.buffer = static_cast<double>(dev->bufferFrames()) / eng::Mixer::kRate;
 
         eng::EngineConfig c;
+
+        c.platform = std::make_unique<eng::HeadlessPlatform>();
         c.quietLog = true;
         auto k = std::make_unique<KnownClock>();
         KnownClock* clock = k.get();

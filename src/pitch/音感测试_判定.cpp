@@ -1,5 +1,6 @@
 // Pitch test: its answer key by key for judging, its points, and the run's steps after a pass or
 // a confirmed failure (the judging itself and the buttons are the base's, 测试面板).
+#include "ads/看广告.h"
 #include "pitch/音感测试.h"
 #include "records/玩家.h"
 #include "records/规则.h"
@@ -26,4 +27,8 @@ void 音感测试::测试完成(bool 通过) {
         流程->音感测试完成(*this, 通过);
     else
         隐藏自己();
+}
+
+void 音感测试::看广告后(std::function<void()> 奖励) {
+    看完广告后(*this, std::move(奖励), "音感测试::复活");
 }

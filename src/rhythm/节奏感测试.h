@@ -52,6 +52,7 @@ class 节奏感测试 : public 测试面板 {
     int 已得分() const override;
     void 记下通过() override;
     void 测试完成(bool 通过) override;
+    void 看广告后(std::function<void()> 奖励) override;
 
     void 确定播放按键(int 级);
     void 选择随机数(int 个数, const std::string& 音色);

@@ -3,6 +3,7 @@
 // are the base's, 测试面板).
 #include <algorithm>
 
+#include "ads/看广告.h"
 #include "records/玩家.h"
 #include "records/规则.h"
 #include "rhythm/节奏感测试.h"
@@ -38,4 +39,8 @@ void 节奏感测试::测试完成(bool 通过) {
         流程->节奏感测试完成(*this, 通过);
     else
         隐藏自己();
+}
+
+void 节奏感测试::看广告后(std::function<void()> 奖励) {
+    看完广告后(*this, std::move(奖励), "节奏感测试::复活");
 }

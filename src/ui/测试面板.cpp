@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "ads/看广告.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "records/规则.h"
@@ -163,8 +162,7 @@ void 测试面板::判定后(const 答卷& 答) {
 }
 
 void 测试面板::广告复活() {
-    看完广告后(
-        *this, [this] { 初始化(级(), 模式(), true); }, "测试面板::复活");
+    看广告后([this] { 初始化(级(), 模式(), true); });
 }
 
 // After a pass: free play closes; a challenge run records the pass, then goes to the next level

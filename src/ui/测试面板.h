@@ -91,6 +91,8 @@ class 测试面板 : public 面板 {
     // The test's part of the run is over: its last level passed and recorded (`通过`), or a
     // failure confirmed.
     virtual void 测试完成(bool 通过) = 0;
+    // Shows a rewarded video and runs `奖励` once it has paid out (the revive; see 看广告.h).
+    virtual void 看广告后(std::function<void()> 奖励) = 0;
 
     // The captions of the current state and mode, and button 1's alone.
     void 显示按钮();

@@ -198,7 +198,7 @@ class TestScreensTest : public testsupport::EngineTest,
     节奏感测试* rhythm() { return dynamic_cast<节奏感测试*>(panel()); }
 
     void open(游戏模式 mode) {
-        if (mode == 游戏模式::闯关) 资源::单例().玩家->开始新闯关();
+        资源::单例().玩家->开始新闯关();  // a run to record in; free play must leave it alone
         auto setUp = [mode](测试面板* p) { p->初始化(1, mode, false); };
         if (screen() == Screen::Pitch)
             UI::单例().显示面板<音感测试>(path(), UI层级::中层, eng::Callback<音感测试*>(setUp));

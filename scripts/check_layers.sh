@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that includes point one way through the app's folders, from the top of this list down:
 #   program > screens (pitch rhythm levels home, none including another) > ads > ui > records
-#   > services > frame
+#   > services > toolkit > frame
 # that the engine includes nothing of the app, and that the engine's own layers point one way:
 #   backend (headless sdl) > the engine (loop/engine.*, loop/click.*) > ui > assets > scene
 #   > prefs platform > audio storage (loop's routines and clock) > core nrbf
@@ -13,12 +13,13 @@ cd "$repo" || exit 2
 
 rank() {
     case $1 in
-        program) echo 6 ;;
-        pitch | rhythm | levels | home) echo 5 ;;
-        ads) echo 4 ;;
-        ui) echo 3 ;;
-        records) echo 2 ;;
-        services) echo 1 ;;
+        program) echo 7 ;;
+        pitch | rhythm | levels | home) echo 6 ;;
+        ads) echo 5 ;;
+        ui) echo 4 ;;
+        records) echo 3 ;;
+        services) echo 2 ;;
+        toolkit) echo 1 ;;
         frame) echo 0 ;;
         *) echo -1 ;;
     esac

@@ -9,9 +9,9 @@
 
 #include "engine/core/math.h"
 #include "frame/继承单例.h"
-#include "services/切换场景.h"
-#include "services/文本.h"
-#include "services/资源种类.h"
+#include "toolkit/切换场景.h"
+#include "toolkit/文本.h"
+#include "toolkit/资源种类.h"
 
 namespace pugi {
 class xml_node;

@@ -1,8 +1,8 @@
 // 方法's data-file readers: the text asset at the path, read by the comma-table and XML readers
 // of 数据读取. A missing asset reads as nothing, with a line in the log.
 #include "engine/assets/asset_types.h"
-#include "services/数据读取.h"
 #include "services/方法.h"
+#include "toolkit/数据读取.h"
 
 namespace {
 

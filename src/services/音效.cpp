@@ -4,7 +4,7 @@
 #include "engine/loop/engine.h"
 #include "frame/mono.h"
 #include "services/偏好.h"
-#include "services/加载资源.h"
+#include "toolkit/加载资源.h"
 
 namespace {
 eng::World& 场景() {

@@ -15,7 +15,7 @@
 class 音效 : public 普通单例<音效> {
   public:
     eng::Ref<eng::AudioSource> 播放器;
-    eng::Ref<eng::GameObject> 播放器2;
+    eng::Ref<eng::GameObject> 播放器2;  // 播放器2: the object carrying the effect sources
     std::vector<eng::Ref<eng::AudioSource>> 音效列表;
     float 音乐音量 = 1;
     float 音效音量 = 1;

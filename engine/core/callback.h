@@ -45,6 +45,8 @@ class Callback {
         return c;
     }
 
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): moved into label_; clang-tidy 14
+    // misses the move in this member template.
     static Callback function(void (*fn)(Args...), std::string label = "function") {
         Callback c;
         c.fn_ = fn;

@@ -25,6 +25,11 @@ rank() {
     esac
 }
 
+# The quoted includes of a file, one a line.
+includes() {
+    sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
+}
+
 bad=0
 while IFS= read -r -d '' file; do
     folder=${file#src/}
@@ -45,7 +50,7 @@ while IFS= read -r -d '' file; do
             echo "$file includes $inc: src/$folder/ may not include src/$theirs/"
             bad=1
         fi
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    done < <(includes "$file")
 done < <(find src -name '*.cpp' -print0 -o -name '*.h' -print0)
 
 while IFS= read -r -d '' file; do
@@ -57,7 +62,7 @@ while IFS= read -r -d '' file; do
             echo "$file includes $inc: the engine may not include the app"
             bad=1
         fi
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    done < <(includes "$file")
 done < <(find engine -name '*.cpp' -print0 -o -name '*.h' -print0)
 
 # The rank of an engine file (a path under engine/) in the engine's order.
@@ -94,7 +99,7 @@ while IFS= read -r -d '' file; do
             echo "$file includes $inc: engine/$(dirname "$mine_path")/ is below engine/$(dirname "$theirs_path")/"
             bad=1
         fi
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    done < <(includes "$file")
 done < <(find engine -name '*.cpp' -print0 -o -name '*.h' -print0)
 
 [ $bad -eq 0 ] && echo "includes follow the folder order"

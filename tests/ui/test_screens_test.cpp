@@ -249,9 +249,7 @@ class TestScreensTest : public testsupport::EngineTest,
                     click(named(k));
                 click(named("提交"));
                 return;
-            case Step::Wrong:
-                click(named("提交"));  // nothing picked: every note is missed
-                return;
+            case Step::Wrong:  // nothing picked: every note is missed
             case Step::Button2:
                 click(named("提交"));
                 return;

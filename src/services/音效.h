@@ -26,7 +26,8 @@ class 音效 : public 普通单例<音效> {
     void 播放背景音乐(const std::string& 名称);
     void 暂停背景音乐();
     void 停止背景音乐();
-    void 播放音效(const std::string& 名称, bool 循环, eng::Callback<eng::AudioSource*> 事件 = {});
+    void 播放音效(const std::string& 名称, bool 循环,
+                  const eng::Callback<eng::AudioSource*>& 事件 = {});
     // Plays a clip already loaded on a source of its own, within this call: in a routine at its
     // due time, otherwise at once. Returns the source (null without a clip).
     eng::AudioSource* 播放音效(std::shared_ptr<const eng::AudioClip> clip, bool 循环);

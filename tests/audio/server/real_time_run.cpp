@@ -106,7 +106,7 @@ std::vector<size_t> onsets(const std::vector<float>& x) {
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+    return v[static_cast<size_t>(std::lround(p * static_cast<double>(v.size() - 1)))];
 }
 
 bool soundServerTestsEnabled(std::string* why) {

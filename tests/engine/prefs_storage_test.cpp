@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/backend/headless/headless_platform.h"
 #include "engine/loop/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/storage/atomic_file.h"
@@ -174,6 +175,7 @@ TEST_F(PrefsTest, AnEngineWritesThePreferencesOnceAFrameAndWhenItGoesAway) {
     CountingWriter w;
     auto make = [&] {
         eng::EngineConfig c;
+        c.platform = std::make_unique<eng::HeadlessPlatform>();
         c.dataDir = dir;
         c.quietLog = true;
         c.prefsWriter = w.writer();

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/ui/click.h"
+#include "engine/loop/click.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"

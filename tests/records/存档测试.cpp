@@ -148,7 +148,8 @@ void 杀掉写入者(const fs::path& 文件, const std::string& 甲字节, const
             for (int i = 0;; ++i)
                 写一次(i);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % (最长毫秒 * 1000)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(500 + rng() % (static_cast<uint64_t>(最长毫秒) * 1000)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);

@@ -20,6 +20,7 @@
     writes: 0,        // writes of the data folder to IndexedDB that have finished
     writeErrors: 0,
     audio: null,      // the tap on the game's sound output (below), once sound runs
+    lastInput: 0,     // the time of the last touch or click on the canvas
   };
   window.tingliPage = page;
 
@@ -49,35 +50,49 @@
     show("这个浏览器不能保存进度：本次的成绩在关闭页面后不会保留。");
   }
 
-  // The sound tap: every node that SDL connects to the output is also connected to a recorder,
-  // which keeps what it hears while recording, stamped with the audio clock (playbackTime).
+  // The sound tap: the node SDL connects to the output is also connected to a recorder (an
+  // audio worklet), which keeps what it hears while recording, numbered by the audio clock's
+  // frames, so that what played can be timed against the clock and the page's events.
+  const TAP = `class TingliTap extends AudioWorkletProcessor {
+    constructor() { super(); this.on = false; this.port.onmessage = (e) => { this.on = e.data; }; }
+    process(inputs) {
+      const ch = inputs[0] && inputs[0][0];
+      if (this.on && ch) this.port.postMessage({ frame: currentFrame, data: ch.slice(0) });
+      return true;
+    }
+  }
+  registerProcessor("tingli-tap", TingliTap);`;
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
     const result = connect.call(this, target, ...rest);
-    if (target instanceof AudioDestinationNode && !(this.tingliRecorder)) {
-      attachRecorder(this, this.context);
+    if (target instanceof AudioDestinationNode && !this.tingliTapped && !page.audio) {
+      this.tingliTapped = true;
+      attachTap(this, this.context).catch((e) => console.warn("tingli: no sound tap: " + e));
     }
     return result;
   };
-  function attachRecorder(source, context) {
-    const recorder = context.createScriptProcessor(1024, 2, 1);
-    recorder.tingliRecorder = true;
+  async function attachTap(source, context) {
+    if (!context.audioWorklet) return;
+    const url = URL.createObjectURL(new Blob([TAP], { type: "text/javascript" }));
+    await context.audioWorklet.addModule(url);
+    const node = new AudioWorkletNode(context, "tingli-tap", { numberOfOutputs: 1, outputChannelCount: [1] });
+    node.tingliTapped = true;
     const tap = {
-      context,
       rate: context.sampleRate,
-      recording: false,
       chunks: [],
-      start() { this.chunks = []; this.recording = true; },
-      // The recording: left channel, the audio-clock time of its first sample and the rate.
-      stop() {
-        this.recording = false;
+      start() { this.chunks = []; node.port.postMessage(true); },
+      // What was heard: the first channel, the audio-clock frame of its first sample, the rate.
+      async stop() {
+        node.port.postMessage(false);
+        await new Promise((r) => setTimeout(r, 100)); // the blocks still on their way
         const n = this.chunks.reduce((s, c) => s + c.data.length, 0);
         const samples = new Float32Array(n);
         let at = 0;
         for (const c of this.chunks) { samples.set(c.data, at); at += c.data.length; }
-        const first = this.chunks.length ? this.chunks[0].time : 0;
+        const first = this.chunks.length ? this.chunks[0].frame : 0;
+        const gaps = this.chunks.filter((c, i) => i > 0 && c.frame !== this.chunks[i - 1].frame + this.chunks[i - 1].data.length).length;
         this.chunks = [];
-        return { rate: this.rate, startTime: first, samples };
+        return { rate: this.rate, startFrame: first, samples, gaps };
       },
       // The audio clock against the page's clock (performance.now()), for latencies.
       clock() {
@@ -87,16 +102,15 @@
                  outputLatency: context.outputLatency || 0 };
       },
     };
-    recorder.onaudioprocess = (e) => {
-      if (tap.recording) {
-        tap.chunks.push({ time: e.playbackTime, data: new Float32Array(e.inputBuffer.getChannelData(0)) });
-      }
-    };
-    source.tingliRecorder = true;
-    connect.call(source, recorder);
-    recorder.tingliRecorder = true;
-    connect.call(recorder, context.destination);
+    node.port.onmessage = (e) => tap.chunks.push(e.data);
+    connect.call(source, node);
+    connect.call(node, context.destination);
     page.audio = tap;
+  }
+
+  // When the last touch or click on the canvas happened (performance.now()), for latencies.
+  for (const type of ["touchstart", "mousedown"]) {
+    canvas.addEventListener(type, (e) => { page.lastInput = e.timeStamp; }, { capture: true, passive: true });
   }
 
   // One write of the data folder at a time; a write asked for meanwhile follows it.

@@ -129,12 +129,13 @@ const cases = {
       const page = await h.open(b.browser, b.url, DESKTOP);
       await h.start(page);
       await h.waitForPicture(page, home.png);
+      await page.waitForFunction(() => window.tingliPage.audio, { timeout: 5000 });
       await page.evaluate(() => window.tingliPage.audio.start());
       await tapButton(page, home.objects, "闯关模式");
       await sleep(4500); // the countdown's three notes and the level's one
-      const rec = await page.evaluate(() => {
-        const r = window.tingliPage.audio.stop();
-        return { rate: r.rate, startTime: r.startTime, samples: Array.from(r.samples) };
+      const rec = await page.evaluate(async () => {
+        const r = await window.tingliPage.audio.stop();
+        return { rate: r.rate, samples: Array.from(r.samples) };
       });
       const heard = heardKey(Float32Array.from(rec.samples), rec.rate);
       console.log(`heard ${heard.onsets} onsets, the last at key ${heard.key} (${heard.frequency.toFixed(1)} Hz)`);

@@ -193,6 +193,26 @@ const cases = {
     });
   },
 
+  // A browser without WebAssembly, or without Web Audio, is told so instead of a game that
+  // cannot run or cannot be heard.
+  async MissingBrowserFeatures() {
+    await withBrowser(async (b) => {
+      for (const [feature, removal, words] of [
+        ["WebAssembly", () => { delete window.WebAssembly; }, /WebAssembly/],
+        ["Web Audio", () => { delete window.AudioContext; delete window.webkitAudioContext; }, /Web Audio/],
+      ]) {
+        const page = await b.browser.newPage();
+        await page.evaluateOnNewDocument(removal);
+        await page.goto(b.url, { waitUntil: "load" });
+        await h.waitState(page, "unsupported", 10000);
+        const text = await page.$eval("#message", (e) => (e.offsetParent ? e.textContent : ""));
+        assert.match(text, words, `the message for a browser without ${feature}`);
+        assert.equal(await page.$eval("#start", (e) => e.hidden), true, "no start button");
+        await page.close();
+      }
+    });
+  },
+
   PhonePortrait: () => phone(PHONES.portrait),
   PhoneLandscape: () => phone(PHONES.landscape),
 

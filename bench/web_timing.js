@@ -88,12 +88,15 @@ async function main() {
       const d = await record(p2, 8000);
       const on = onsets(Float32Array.from(d.samples), d.rate).map((i) => i / d.rate);
       // The grid through the onsets: each onset's beat number from the first, the grid's start
-      // the mean of the residuals, each deviation from it.
+      // the mean of the residuals, each onset's distance from it.
       const beat = 0.23;
       const n = on.map((t) => Math.round((t - on[0]) / beat));
       const start = on.reduce((s, t, i) => s + (t - n[i] * beat), 0) / on.length;
       const dev = on.map((t, i) => Math.abs(t - (start + n[i] * beat)) * 1000);
-      grid.push({ onsets: on.length, maxMs: Math.max(...dev), gaps: d.gaps });
+      if (process.env.TINGLI_TIMING_DETAIL) console.log("onsets (s): " + on.map((t) => t.toFixed(4)).join(" ") + "\nfrom the grid (ms): " + dev.map((x) => x.toFixed(1)).join(" "));
+      const sorted = [...dev].sort((a, b) => a - b);
+      grid.push({ onsets: on.length, maxMs: sorted[sorted.length - 1], medianMs: sorted[Math.floor(sorted.length / 2)],
+                  gaps: d.gaps });
     } finally {
       await browser2.close();
     }
@@ -104,8 +107,9 @@ async function main() {
   console.log(`tap on 闯关模式 -> first countdown beep at the output (${runs} runs): ${stats(latencies)} ms`);
   console.log(`countdown steps: ${stats(steps)} ms`);
   for (const g of grid) {
-    console.log(`rhythm demonstration: ${g.onsets} onsets, largest distance from the 0.23 s grid ` +
-                `${g.maxMs.toFixed(2)} ms${g.gaps ? ` (${g.gaps} gaps in the recording)` : ""}`);
+    console.log(`rhythm demonstration: ${g.onsets} onsets, distance from the 0.23 s grid: median ` +
+                `${g.medianMs.toFixed(2)} ms, largest ${g.maxMs.toFixed(2)} ms` +
+                `${g.gaps ? ` (${g.gaps} gaps in the recording)` : ""}`);
   }
 }
 

@@ -6,7 +6,8 @@ function keyFrequency(k) {
   return 440 * Math.pow(2, (k - 17) / 12);
 }
 
-// Onsets: 5 ms frames whose level rises well over the quietest of the 100 ms before it.
+// Onsets: 5 ms frames whose level rises well over the quietest of the 100 ms before it, placed
+// to the sample.
 function onsets(samples, rate) {
   const hop = Math.round(rate * 0.005);
   const level = [];
@@ -23,7 +24,15 @@ function onsets(samples, rate) {
     const last = found.length ? found[found.length - 1] : -Infinity;
     if (level[f] > 0.01 && level[f] > 4 * quiet + 0.002 && f - last > gap) found.push(f);
   }
-  return found.map((f) => f * hop);
+  // To the sample: the first one in the frame before or the frame itself that reaches a third of
+  // the peak of the 20 ms that follow.
+  return found.map((f) => {
+    const from = Math.max(0, (f - 1) * hop), to = Math.min(samples.length, f * hop + Math.round(rate * 0.02));
+    let peak = 0;
+    for (let i = from; i < to; i++) peak = Math.max(peak, Math.abs(samples[i]));
+    for (let i = from; i < to; i++) if (Math.abs(samples[i]) >= peak / 3) return i;
+    return f * hop;
+  });
 }
 
 // The fundamental of samples[from, from + n) by YIN, between 150 and 800 Hz.

@@ -18,6 +18,10 @@
 #include "program/信号.h"
 #include "program/程序.h"
 #include "program/资源目录.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/web/page_storage.h"
+#include "engine/backend/web/page_window.h"
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitized builds (the tests): ignore the one-time allocations that fontconfig and SDL keep for
@@ -107,6 +111,10 @@ int 开始(int argc, char** argv) {
         }
         eng::SdlWindowOptions 窗口;
         窗口.title = "听力训练";
+#ifdef __EMSCRIPTEN__
+        eng::web::fitWindowToPage(窗口);
+        eng::web::persistEveryWrite();
+#endif
         窗口运行中 = true;
         auto window = eng::SdlPlatform::create(窗口, &error);
         if (!window) {
@@ -114,6 +122,9 @@ int 开始(int argc, char** argv) {
             return 1;
         }
         eng::SdlPlatform* w = window.get();
+#ifdef __EMSCRIPTEN__
+        eng::web::followPageSize(w->window());
+#endif
         后端.平台 = std::move(window);
         后端.无窗口 = false;
         后端.时钟 = std::make_unique<eng::RealClock>();

@@ -38,6 +38,9 @@ class 音感测试 : public 面板 {
 
     // Sets level `关卡` up; a non-zero `复用` replays the previous notes (after a revive).
     void 初始化(int 关卡, int 类型, int 复用);
+    // A practice level on the notes `音` (logged as practice, recorded nowhere else), its level
+    // line reading `说明`.
+    void 练习(std::vector<int> 音, const std::string& 说明);
     void 点击(const std::string& 名称) override;
     // Its keys: the 25 piano keys (琴键键位), Space = button 1, Return = button 2, F1 = labels.
     bool 按键(const eng::KeyEvent& 键) override;
@@ -81,7 +84,11 @@ class 音感测试 : public 面板 {
     void 建键位提示();
     void 切换键位提示();
 
+    void 记下作答();
+
     结果按钮 按钮_;
     音色表 音色_;
+    bool 复活过_ = false;                  // this set-up came from a revive
+    double 播完时刻_ = -1;                 // engine time at which the listening stage ended
     eng::GameObject* 键位提示_ = nullptr;  // the labels' group, on the keyboard above the keys
 };

@@ -3,11 +3,11 @@
 // only then are the keyboard and buttons enabled.
 #include <algorithm>
 
+#include "engine/ui/text.h"
 #include "pitch/音感测试.h"
 #include "records/规则.h"
 #include "services/方法.h"
 #include "services/节拍钟.h"
-#include "engine/ui/text.h"
 
 namespace {
 constexpr double k拍长 = 0.5;  // seconds from one beat to the next
@@ -54,6 +54,7 @@ eng::Routine 音感测试::播放测试音() {
         co_await 钟.等到(++拍);
     }
     组->setActive(false);
+    播完时刻_ = 钟.拍(拍);
     设可交互(true);
     钢琴可弹 = true;
 }

@@ -5,6 +5,7 @@
 #include "pitch/音感测试.h"
 #include "records/玩家.h"
 #include "records/规则.h"
+#include "services/作答记录.h"
 #include "services/方法.h"
 
 std::vector<std::vector<int>> 音感测试::音色分组() {
@@ -73,6 +74,8 @@ void 音感测试::初始化(int 关卡, int 类型, int 复用) {
     当前关卡 = 关卡;
     设阶段(测试阶段::作答);
     重播次数 = 2;
+    复活过_ = 复用 != 0;
+    播完时刻_ = -1;
     音色列表 = 音色分组();
     键盘_.复位();  // rest looks, no picks, the marks of the previous judging gone
     同步选择();
@@ -80,6 +83,13 @@ void 音感测试::初始化(int 关卡, int 类型, int 复用) {
     按钮_.显示(阶段(), 模式(), 重播次数);
     if (复用 == 0) 确定当前关卡播放音色(关卡);
     一阶段();
+}
+
+void 音感测试::练习(std::vector<int> 音, const std::string& 说明) {
+    当前关卡音色 = std::move(音);
+    初始化(static_cast<int>(当前关卡音色.size()), 练习类型, 1);  // 1: these notes
+    复活过_ = false;
+    设文本("关卡", 说明);
 }
 
 void 音感测试::确定当前关卡播放音色(int 关卡) {

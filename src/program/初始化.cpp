@@ -3,11 +3,15 @@
 // are handed to the screens and the ads here.
 #include "program/初始化.h"
 
+#include <cstdio>
+
 #include "ads/Ads.h"
+#include "engine/loop/engine.h"
 #include "home/首页.h"
 #include "program/屏幕去向.h"
 #include "program/闯关次序.h"
 #include "records/资源.h"
+#include "services/作答记录.h"
 #include "services/音效.h"
 #include "ui/UI.h"
 #include "ui/存档提示.h"
@@ -26,6 +30,12 @@ void 初始化::awake() {
         []() -> eng::GameObject* { return UI::已创建() ? UI::单例().画布对象() : nullptr; });
     音效::单例().初始化();
     资源::单例().初始化();
+    // The answer log beside the save file; the program holds the data folder by now.
+    const std::string 文件夹 = eng::Engine::current().dataFolder().pathText();
+    if (!文件夹.empty())
+        作答记录::单例().打开(文件夹, [](const std::string& 行) {
+            std::fprintf(stderr, "tingli: %s\n", 行.c_str());
+        });
     键盘操作::单例();  // keys reach the screens from the first frame
 }
 

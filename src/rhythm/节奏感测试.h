@@ -41,6 +41,9 @@ class 节奏感测试 : public 面板 {
 
     // Sets `级` up; a non-zero `复用` keeps the previous pattern (after a revive).
     void 初始化(int 级, int 类型, int 复用);
+    // A practice level on the pattern `型` (timbre -> beats; logged as practice, recorded nowhere
+    // else), its level line reading `说明`.
+    void 练习(std::map<std::string, std::vector<int>> 型, const std::string& 说明);
     void 点击(const std::string& 名称) override;
     // Its keys: the arrows move the focus over the grid, Space marks the focused grid key,
     // Backspace clears its mark, Return presses button 2.
@@ -86,6 +89,10 @@ class 节奏感测试 : public 面板 {
     std::string 焦点网格键() const;
     void 移动网格焦点(int 行, int 拍);
 
+    void 记下作答();
+
     结果按钮 按钮_;
     音色表 音色_;
+    bool 复活过_ = false;   // this set-up came from a revive
+    double 播完时刻_ = -1;  // engine time at which the second playback ended
 };

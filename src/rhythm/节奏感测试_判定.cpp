@@ -7,6 +7,7 @@
 #include "records/玩家.h"
 #include "records/规则.h"
 #include "rhythm/节奏感测试.h"
+#include "services/作答记录.h"
 #include "ui/闯关流程.h"
 
 namespace {
@@ -21,6 +22,30 @@ void 节奏感测试::测试结束() {
             判断(s, b);
     设阶段(错误数量 > 0 ? 测试阶段::失败 : 测试阶段::通过);
     按钮_.显示(阶段(), 模式(), 重播次数);
+    记下作答();
+}
+
+void 节奏感测试::记下作答() {
+    auto& 记录 = 作答记录::单例();
+    作答 a;
+    a.时间毫秒 = 记录.现在毫秒();
+    a.测试 = 测试种类::节奏感;
+    a.模式 = 作答模式之于(游戏类型);
+    a.关卡 = 关卡;
+    for (int r = 0; r < 3; ++r) {
+        const std::string s = 音色()[static_cast<size_t>(r)];
+        for (int b : 当前关卡音色[s])
+            a.播放 |= 节拍位(r, b);
+        for (int b = 1; b <= 规则::节拍数; ++b) {
+            const auto& 选 = 玩家点击按键[s];
+            if (std::find(选.begin(), 选.end(), 键名(s, b)) != 选.end()) a.回答 |= 节拍位(r, b);
+        }
+    }
+    a.通过 = 错误数量 == 0;
+    a.重播 = 2 - 重播次数;
+    a.复活 = 复活过_;
+    a.用时毫秒 = 作答用时(播完时刻_);
+    记录.记下(std::move(a));
 }
 
 void 节奏感测试::判断(const std::string& 音色, int 拍) {

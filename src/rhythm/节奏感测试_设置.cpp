@@ -6,6 +6,7 @@
 #include "records/玩家.h"
 #include "records/规则.h"
 #include "rhythm/节奏感测试.h"
+#include "services/作答记录.h"
 #include "services/方法.h"
 
 const std::vector<std::string>& 节奏感测试::音色() {
@@ -83,12 +84,21 @@ void 节奏感测试::初始化(int 级, int 类型, int 复用) {
     关卡 = 级;
     设阶段(测试阶段::作答);
     重播次数 = 2;
+    复活过_ = 复用 != 0;
+    播完时刻_ = -1;
     玩家点击按键 = 空选择();
     网格_.复位();  // rest looks, no marks, the verdict marks of the last judging gone
     设文本("关卡", "第" + std::to_string(级) + "关");
     按钮_.显示(阶段(), 模式(), 重播次数);
     if (复用 == 0) 确定播放按键(级);
     startRoutine(一阶段());
+}
+
+void 节奏感测试::练习(std::map<std::string, std::vector<int>> 型, const std::string& 说明) {
+    当前关卡音色 = std::move(型);
+    初始化(3, 练习类型, 1);  // 1: this pattern
+    复活过_ = false;
+    设文本("关卡", 说明);
 }
 
 void 节奏感测试::确定播放按键(int 级) {

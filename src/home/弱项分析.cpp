@@ -62,8 +62,9 @@ eng::Color 弱项颜色(const 项统计& s) {
     float e = static_cast<float>(1 - s.正确率());
     const eng::Color 绿{0.30f, 0.75f, 0.45f, 1}, 黄{0.95f, 0.80f, 0.25f, 1},
         红{0.90f, 0.28f, 0.24f, 1};
-    auto mix = [](eng::Color a, eng::Color b, float t) {
-        return eng::Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+    auto mix = [](eng::Color a, eng::Color b, float 字) {
+        return eng::Color{a.r + (b.r - a.r) * 字, a.g + (b.g - a.g) * 字, a.b + (b.b - a.b) * 字,
+                          1};
     };
     return e < 0.5f ? mix(绿, 黄, e * 2) : mix(黄, 红, (e - 0.5f) * 2);
 }
@@ -119,20 +120,20 @@ void 弱项分析::建格子() {
             float x = 黑 ? 白 * 白宽 - 白宽 * 0.32f : (白 - 1) * 白宽 + 1;
             auto* o = 新格子(琴, "琴键" + std::to_string(k), x, 0, 黑 ? 白宽 * 0.64f : 白宽 - 2,
                              黑 ? 高 * 0.58f : 高);
-            格子 g{o, o->addComponent<eng::Image>(), o->addComponent<eng::Button>(), true, k};
-            g.按钮->highlightedColor = {1.15f, 1.15f, 1.15f, 1};
-            格子_.push_back(g);
+            格子 格{o, o->addComponent<eng::Image>(), o->addComponent<eng::Button>(), true, k};
+            格.按钮->highlightedColor = {1.15f, 1.15f, 1.15f, 1};
+            格子_.push_back(格);
             if (黑) continue;
             auto* 名 = eng::Engine::current().world().create("键名", o);
             名->rect().anchorMin = {0, 0};
             名->rect().anchorMax = {1, 0};
             名->rect().pivot = {0.5f, 0};
             名->rect().sizeDelta = {0, 36};
-            auto* t = 名->addComponent<eng::Text>();
-            t->text = 音名(k);
-            t->fontSize = 20;
-            t->color = {0.1f, 0.14f, 0.18f, 1};
-            t->alignment = eng::TextAlign::Bottom;
+            auto* 字 = 名->addComponent<eng::Text>();
+            字->text = 音名(k);
+            字->fontSize = 20;
+            字->color = {0.1f, 0.14f, 0.18f, 1};
+            字->alignment = eng::TextAlign::Bottom;
         }
     }
 
@@ -142,38 +143,38 @@ void 弱项分析::建格子() {
         for (int b = 1; b <= 16; ++b) {
             auto* o = 新格子(网, std::string(鼓名(r)) + std::to_string(b), (b - 1) * 宽 + 2,
                              r * 行高 + 2, 宽 - 4, 行高 - 4);
-            格子 g{o, o->addComponent<eng::Image>(), o->addComponent<eng::Button>(), false,
-                   节拍项(r, b)};
-            g.按钮->highlightedColor = {1.15f, 1.15f, 1.15f, 1};
-            格子_.push_back(g);
+            格子 格{o, o->addComponent<eng::Image>(), o->addComponent<eng::Button>(), false,
+                    节拍项(r, b)};
+            格.按钮->highlightedColor = {1.15f, 1.15f, 1.15f, 1};
+            格子_.push_back(格);
         }
 }
 
 void 弱项分析::上色() {
-    for (auto& g : 格子_) {
-        const 项统计& s = g.是琴键 ? 统计_.琴键[static_cast<size_t>(g.号)]
-                                   : 统计_.节拍[static_cast<size_t>(g.号)];
+    for (auto& 格 : 格子_) {
+        const 项统计& s = 格.是琴键 ? 统计_.琴键[static_cast<size_t>(格.号)]
+                                    : 统计_.节拍[static_cast<size_t>(格.号)];
         eng::Color c = 弱项颜色(s);
-        if (g.是琴键 && 是黑键(g.号)) c = {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 1};
-        g.图->color = c;
+        if (格.是琴键 && 是黑键(格.号)) c = {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 1};
+        格.图->color = c;
     }
 }
 
 std::string 弱项分析::琴键详情(int k) const {
     const 项统计& s = 统计_.琴键[static_cast<size_t>(k)];
-    std::string t = 音名(k) + "：";
-    if (s.播放 + s.多 == 0) return t + "还没有作答";
-    return t + "播放 " + std::to_string(s.播放) + " 次，漏选 " + std::to_string(s.漏) +
+    std::string 字 = 音名(k) + "：";
+    if (s.播放 + s.多 == 0) return 字 + "还没有作答";
+    return 字 + "播放 " + std::to_string(s.播放) + " 次，漏选 " + std::to_string(s.漏) +
            " 次；没播时被选 " + std::to_string(s.多) + " 次；正确率 " + 百分(s.正确率());
 }
 
 std::string 弱项分析::节拍详情(int 项) const {
     const 项统计& s = 统计_.节拍[static_cast<size_t>(项)];
     int 鼓 = 项 / 16, 拍 = 项 % 16 + 1;
-    std::string t = std::string(鼓中文名(鼓)) + " 第" + std::to_string(拍) + "拍" +
-                    (是重拍(拍) ? "（重拍）" : "") + "：";
-    if (s.播放 + s.多 == 0) return t + "还没有作答";
-    return t + "出现 " + std::to_string(s.播放) + " 次，漏标 " + std::to_string(s.漏) +
+    std::string 字 = std::string(鼓中文名(鼓)) + " 第" + std::to_string(拍) + "拍" +
+                     (是重拍(拍) ? "（重拍）" : "") + "：";
+    if (s.播放 + s.多 == 0) return 字 + "还没有作答";
+    return 字 + "出现 " + std::to_string(s.播放) + " 次，漏标 " + std::to_string(s.漏) +
            " 次；没有时被标 " + std::to_string(s.多) + " 次；正确率 " + 百分(s.正确率());
 }
 
@@ -183,9 +184,9 @@ void 弱项分析::写文字() {
     UI对象.at("空白文本").对象->setActive(空);
     UI对象.at("音感区").对象->setActive(!空);
     UI对象.at("节奏区").对象->setActive(!空);
-    if (auto* t = 获取UI<eng::Text>("范围文本"))
-        t->text = std::string(范围名(范围_)) + "：音感 " + std::to_string(音感数) +
-                  " 次作答，节奏感 " + std::to_string(节奏数) + " 次作答";
+    if (auto* 字 = 获取UI<eng::Text>("范围文本"))
+        字->text = std::string(范围名(范围_)) + "：音感 " + std::to_string(音感数) +
+                   " 次作答，节奏感 " + std::to_string(节奏数) + " 次作答";
     std::string 混淆;
     for (size_t i = 0; i < 统计_.混淆.size() && i < 6; ++i) {
         const auto& c = 统计_.混淆[i];
@@ -193,14 +194,14 @@ void 弱项分析::写文字() {
                 std::to_string(c.次数) + " 次（" + 混淆类名(c.类()) + "）\n";
     }
     if (混淆.empty()) 混淆 = "还没有混淆：漏掉的音和多选的音成对出现时记在这里";
-    if (auto* t = 获取UI<eng::Text>("混淆文本")) t->text = 混淆;
+    if (auto* 字 = 获取UI<eng::Text>("混淆文本")) 字->text = 混淆;
     std::string 音数;
     for (int l = 1; l <= 10; ++l) {
         const auto& s = 统计_.音感关卡[static_cast<size_t>(l)];
         音数 += std::to_string(l) + "音 " + (s.作答 ? 百分(s.通过率()) : std::string("—")) +
                 (l == 5 ? "\n" : "　");
     }
-    if (auto* t = 获取UI<eng::Text>("音数文本")) t->text = 音数;
+    if (auto* 字 = 获取UI<eng::Text>("音数文本")) 字->text = 音数;
     std::string 鼓;
     for (int r = 0; r < 3; ++r) {
         auto s = 统计_.鼓(r);
@@ -209,7 +210,7 @@ void 弱项分析::写文字() {
     auto 重 = 统计_.拍(true), 轻 = 统计_.拍(false);
     鼓 += "\n重拍（1、5、9、13）" + (重.对() + 重.错() ? 百分(重.正确率()) : std::string("—")) +
           "　其余拍 " + (轻.对() + 轻.错() ? 百分(轻.正确率()) : std::string("—"));
-    if (auto* t = 获取UI<eng::Text>("鼓文本")) t->text = 鼓;
+    if (auto* 字 = 获取UI<eng::Text>("鼓文本")) 字->text = 鼓;
 }
 
 void 弱项分析::画周图() {
@@ -230,8 +231,8 @@ void 弱项分析::画周图() {
         周.back().节奏感.作答 += w.节奏感.作答;
         周.back().节奏感.通过 += w.节奏感.通过;
     }
-    if (auto* t = 获取UI<eng::Text>("周图标题"))
-        t->text = 每点 > 1 ? "正确率（每" + std::to_string(每点) + "周一点）" : "每周正确率";
+    if (auto* 字 = 获取UI<eng::Text>("周图标题"))
+        字->text = 每点 > 1 ? "正确率（每" + std::to_string(每点) + "周一点）" : "每周正确率";
     if (周.empty()) return;
     const int64_t 首 = 周.front().周, 末 = 周.back().周;
     auto x之 = [&](int64_t w) {
@@ -266,15 +267,15 @@ void 弱项分析::update() {
     // The item pointed at, else the focused one, tells its figures; taps are pointing too.
     eng::Selectable* 焦 = 焦点::单例().当前();
     const 格子* 选 = nullptr;
-    for (const auto& g : 格子_)
-        if (g.按钮->state() == eng::Selectable::State::Highlighted ||
-            g.按钮->state() == eng::Selectable::State::Pressed)
-            选 = &g;
+    for (const auto& 格 : 格子_)
+        if (格.按钮->state() == eng::Selectable::State::Highlighted ||
+            格.按钮->state() == eng::Selectable::State::Pressed)
+            选 = &格;
     if (!选)
-        for (const auto& g : 格子_)
-            if (g.按钮 == 焦) 选 = &g;
+        for (const auto& 格 : 格子_)
+            if (格.按钮 == 焦) 选 = &格;
     if (!选 || 选->对象 == 上次详情_) return;
     上次详情_ = 选->对象;
-    if (auto* t = 获取UI<eng::Text>("详情"))
-        t->text = 选->是琴键 ? 琴键详情(选->号) : 节拍详情(选->号);
+    if (auto* 字 = 获取UI<eng::Text>("详情"))
+        字->text = 选->是琴键 ? 琴键详情(选->号) : 节拍详情(选->号);
 }

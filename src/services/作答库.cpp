@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* k版本1 =
@@ -20,7 +22,9 @@ constexpr const char* k版本1 =
     " revived INTEGER NOT NULL,"
     " response_ms INTEGER);";
 
-// The screens read these by a range of days: their keys lead with the day.
+// The screens read these by a range of days: their keys lead with the day. Day -1 holds the
+// totals of all days, so that all time is as quick to read as a week.
+constexpr int64_t k总计日 = -1;
 constexpr const char* k版本2 =
     "CREATE TABLE day_items(day INTEGER NOT NULL, test TEXT NOT NULL, item INTEGER NOT NULL,"
     " played INTEGER NOT NULL, missed INTEGER NOT NULL, extra INTEGER NOT NULL,"
@@ -31,6 +35,8 @@ constexpr const char* k版本2 =
     "CREATE TABLE day_pairs(day INTEGER NOT NULL, played_key INTEGER NOT NULL,"
     " picked_key INTEGER NOT NULL, n INTEGER NOT NULL,"
     " PRIMARY KEY(day, played_key, picked_key)) WITHOUT ROWID;"
+    "CREATE TABLE week_levels(week INTEGER NOT NULL, test TEXT NOT NULL,"
+    " answers INTEGER NOT NULL, passed INTEGER NOT NULL, PRIMARY KEY(week, test)) WITHOUT ROWID;"
     "CREATE TABLE schedule(test TEXT NOT NULL, item INTEGER NOT NULL, box INTEGER NOT NULL,"
     " due_ms INTEGER NOT NULL, PRIMARY KEY(test, item)) WITHOUT ROWID;";
 
@@ -48,6 +54,10 @@ constexpr const char* k加关 =
 constexpr const char* k加对 =
     "INSERT INTO day_pairs(day, played_key, picked_key, n) VALUES(?1, ?2, ?3, 1)"
     " ON CONFLICT(day, played_key, picked_key) DO UPDATE SET n = n + 1";
+constexpr const char* k加周 =
+    "INSERT INTO week_levels(week, test, answers, passed) VALUES(?1, ?2, 1, ?3)"
+    " ON CONFLICT(week, test) DO UPDATE SET answers = answers + 1,"
+    " passed = passed + excluded.passed";
 constexpr const char* k读盒 = "SELECT box FROM schedule WHERE test = ?1 AND item = ?2";
 constexpr const char* k写盒 =
     "INSERT OR REPLACE INTO schedule(test, item, box, due_ms) VALUES(?1, ?2, ?3, ?4)";
@@ -293,7 +303,8 @@ void 作答库::限制页数(int64_t 页) {
 }
 
 作答库::结果 作答库::加计数(const 作答& a) {
-    const int64_t 日 = 日子(a.时间毫秒);
+    // A clock before 1970 counts on day 0: negative days are the totals' place.
+    const int64_t 日 = std::max<int64_t>(0, 日子(a.时间毫秒));
     const char* 测 = 测试名(a.测试);
     auto 走 = [&](sqlite3_stmt* s) -> 结果 {
         if (!s) return 错误(sqlite3_errcode(库_));
@@ -306,17 +317,18 @@ void 作答库::限制页数(int64_t 页) {
         键位掩码 位 = 项位(a.测试, i);
         bool 播 = a.播放 & 位, 答 = a.回答 & 位;
         if (!播 && !答) continue;
-        sqlite3_stmt* s = 语句(k加项);
-        if (s) {
-            sqlite3_bind_int64(s, 1, 日);
-            sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 3, i);
-            sqlite3_bind_int(s, 4, 播);
-            sqlite3_bind_int(s, 5, 播 && !答);
-            sqlite3_bind_int(s, 6, !播 && 答);
+        for (int64_t 哪天 : {日, k总计日}) {
+            sqlite3_stmt* s = 语句(k加项);
+            if (s) {
+                sqlite3_bind_int64(s, 1, 哪天);
+                sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
+                sqlite3_bind_int(s, 3, i);
+                sqlite3_bind_int(s, 4, 播);
+                sqlite3_bind_int(s, 5, 播 && !答);
+                sqlite3_bind_int(s, 6, !播 && 答);
+            }
+            if (!(r = 走(s))) return r;
         }
-        r = 走(s);
-        if (!r) break;
         // The schedule: right when both agree, wrong when either is alone.
         复习项 旧;
         sqlite3_stmt* 读 = 语句(k读盒);
@@ -337,26 +349,35 @@ void 作答库::限制页数(int64_t 页) {
         }
         r = 走(写);
     }
-    if (r) {
+    for (int64_t 哪天 : {日, k总计日}) {
+        if (!r) break;
         sqlite3_stmt* s = 语句(k加关);
         if (s) {
-            sqlite3_bind_int64(s, 1, 日);
+            sqlite3_bind_int64(s, 1, 哪天);
             sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
             sqlite3_bind_int(s, 3, a.关卡);
             sqlite3_bind_int(s, 4, a.通过);
         }
         r = 走(s);
-    }
-    if (r && a.测试 == 测试种类::音感) {
-        for (const auto& p : 配对(a.播放, a.回答)) {
-            sqlite3_stmt* s = 语句(k加对);
-            if (s) {
-                sqlite3_bind_int64(s, 1, 日);
-                sqlite3_bind_int(s, 2, p.播放键);
-                sqlite3_bind_int(s, 3, p.选中键);
+        if (r && a.测试 == 测试种类::音感)
+            for (const auto& p : 配对(a.播放, a.回答)) {
+                sqlite3_stmt* q = 语句(k加对);
+                if (q) {
+                    sqlite3_bind_int64(q, 1, 哪天);
+                    sqlite3_bind_int(q, 2, p.播放键);
+                    sqlite3_bind_int(q, 3, p.选中键);
+                }
+                if (!(r = 走(q))) break;
             }
-            if (!(r = 走(s))) break;
+    }
+    if (r) {
+        sqlite3_stmt* s = 语句(k加周);
+        if (s) {
+            sqlite3_bind_int64(s, 1, 周一(日));
+            sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 3, a.通过);
         }
+        r = 走(s);
     }
     return r;
 }
@@ -387,11 +408,19 @@ int64_t 作答库::条数() {
     出 = 弱项统计{};
     if (!库_) return {故障::其他, "the log is not open"};
     if (版本() < 2) return {};  // nothing written yet (a reader never migrates)
-    auto 查 = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& 行) -> 结果 {
+    // All time reads the totals (day -1); a period reads its days (none of them negative).
+    const bool 全部 = 起始日 < 0;
+    auto 查 = [&](std::string sql, const std::function<void(sqlite3_stmt*)>& 行) -> 结果 {
+        int64_t 从 = 起始日;
+        if (auto at = sql.find("day >= ?1"); at != std::string::npos) {
+            if (全部) sql.replace(at, 9, "day = -1 AND ?1 < 0");
+        } else if (!全部) {
+            从 = 周一(起始日);  // by weeks: those the period touches
+        }
         sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(库_, sql, -1, &s, nullptr);
+        int rc = sqlite3_prepare_v2(库_, sql.c_str(), -1, &s, nullptr);
         if (rc != SQLITE_OK) return 错误(rc);
-        sqlite3_bind_int64(s, 1, 起始日);
+        sqlite3_bind_int64(s, 1, 从);
         if (sqlite3_bind_parameter_count(s) >= 2)
             sqlite3_bind_int64(s, 2, static_cast<int64_t>(混淆条数));
         while ((rc = sqlite3_step(s)) == SQLITE_ROW)
@@ -432,16 +461,14 @@ int64_t 作答库::条数() {
                                       sqlite3_column_int64(s, 2)});
                });
     if (r)
-        r = 查(
-            "SELECT day - ((day + 3) % 7) AS week, test, sum(answers), sum(passed) FROM day_levels"
-            " WHERE day >= ?1 GROUP BY week, test ORDER BY week",
-            [&](sqlite3_stmt* s) {
-                int64_t w = sqlite3_column_int64(s, 0);
-                if (出.每周.empty() || 出.每周.back().周 != w) 出.每周.push_back({w, {}, {}});
-                auto t = 测试于(列文本(s, 1));
-                通过统计 v{sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3)};
-                (t == 测试种类::节奏感 ? 出.每周.back().节奏感 : 出.每周.back().音感) = v;
-            });
+        r = 查("SELECT week, test, answers, passed FROM week_levels WHERE week >= ?1 ORDER BY week",
+               [&](sqlite3_stmt* s) {
+                   int64_t w = sqlite3_column_int64(s, 0);
+                   if (出.每周.empty() || 出.每周.back().周 != w) 出.每周.push_back({w, {}, {}});
+                   auto t = 测试于(列文本(s, 1));
+                   通过统计 v{sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3)};
+                   (t == 测试种类::节奏感 ? 出.每周.back().节奏感 : 出.每周.back().音感) = v;
+               });
     return r;
 }
 

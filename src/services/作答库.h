@@ -1,6 +1,7 @@
 // The answer log's database: "answers.sqlite3" in the data folder, in SQLite's WAL mode. Every
 // answer is one row of `answers`, written in one transaction with the per-day counts the weak-spots
-// screen reads (`day_items`, `day_levels`, `day_pairs`) and the review schedule (`schedule`).
+// screen reads (`day_items`, `day_levels`, `day_pairs`; day -1 holds the totals of all days),
+// the per-week counts (`week_levels`) and the review schedule (`schedule`).
 // The schema's version is `PRAGMA user_version`; an older log is brought up to date on opening.
 // Used from one thread at a time; the game's writer and the screen's reader each open their own.
 #pragma once

@@ -51,12 +51,16 @@ void 作答记录::打开(const std::filesystem::path& 文件夹, 行输出 输�
     输出_ = std::move(输出);
     {
         std::lock_guard g(锁_);
-        停_ = false;
+        停_ = 开过_ = false;
         失败中_ = 已报失败_ = 报了这次_ = false;
         待报_.reset();
         已写_ = 丢失_ = 0;
     }
     线程_ = std::thread([this] { 运行(); });
+    // The log is made and brought up to date before the game goes on, so its files settle before
+    // the first frame (a slow disk is not waited for long).
+    std::unique_lock g(锁_);
+    写完_.wait_for(g, std::chrono::seconds(2), [&] { return 开过_; });
 }
 
 void 作答记录::关闭() {
@@ -161,6 +165,11 @@ bool 作答记录::确保打开(作答库& 库) {
 void 作答记录::运行() {
     作答库 库;
     确保打开(库);
+    {
+        std::lock_guard g(锁_);
+        开过_ = true;
+        写完_.notify_all();
+    }
     for (;;) {
         作答 a;
         {

@@ -36,7 +36,8 @@ class 作答记录 : public 普通单例<作答记录> {
   public:
     using 行输出 = std::function<void(const std::string&)>;  // called from the writer's thread
 
-    // Starts the writer on "answers.sqlite3" in `文件夹`; lines about faults go to `输出`.
+    // Starts the writer on "answers.sqlite3" in `文件夹` and waits (up to 2 s) for its first
+    // opening; lines about faults go to `输出`.
     void 打开(const std::filesystem::path& 文件夹, 行输出 输出);
     // Writes what is queued, then stops the writer. Opening again starts a new one.
     void 关闭();
@@ -82,6 +83,7 @@ class 作答记录 : public 普通单例<作答记录> {
     std::condition_variable 有活_, 写完_;
     std::deque<作答> 队列_;
     bool 停_ = false;
+    bool 开过_ = false;  // the writer has tried to open the log once
     bool 写着_ = false;  // the writer holds an answer it took from the queue
     bool 失败中_ = false;
     bool 已报失败_ = false, 报了这次_ = false;

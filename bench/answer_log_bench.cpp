@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/click.h"
 #include "engine/loop/engine.h"
-#include "engine/ui/click.h"
 #include "engine/ui/draw_list.h"
 #include "frame/普通单例.h"
 #include "pitch/音感测试.h"

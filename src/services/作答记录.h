@@ -19,14 +19,6 @@
 #include "services/作答.h"
 #include "services/作答库.h"
 
-// The log's mode of a test's 游戏类型: 0 a challenge run, 练习类型 practice, anything else free
-// play.
-inline constexpr int 练习类型 = 2;
-inline 作答模式 作答模式之于(int 游戏类型) {
-    return 游戏类型 == 0          ? 作答模式::闯关
-           : 游戏类型 == 练习类型 ? 作答模式::练习
-                                  : 作答模式::自由体验;
-}
 // Milliseconds from `播完时刻` (engine time; negative: the playback never ended) to now.
 std::optional<int> 作答用时(double 播完时刻);
 

@@ -2,8 +2,8 @@
 // history, its figures (counts, confusions, accuracy by notes, per drum, on-beats), the keys and
 // grid cells coloured by how often they go wrong, an item's figures on focus and under the
 // pointer, the period filter, the empty log's message, and Escape.
+#include "engine/loop/click.h"
 #include "engine/loop/engine.h"
-#include "engine/ui/click.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"

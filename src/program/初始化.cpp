@@ -66,11 +66,13 @@ void 初始化::awake() {
     音效::单例().初始化();
     资源::单例().初始化();
     // The answer log beside the save file; the program holds the data folder by now.
+#ifndef __EMSCRIPTEN__  // the browser build has no threads and no SQLite: no answer log
     const std::string 文件夹 = eng::Engine::current().dataFolder().pathText();
     if (!文件夹.empty())
         作答记录::单例().打开(文件夹, [](const std::string& 行) {
             std::fprintf(stderr, "tingli: %s\n", 行.c_str());
         });
+#endif
     // Every judged answer of either test goes to the log (nothing when it is not open).
     测试面板::监听作答([](const 测试面板& 面, const 测试面板::答卷& 答) {
         作答记录::单例().记下(作答之于(面, 答));

@@ -1,6 +1,7 @@
 // The answer log's database (see 作答库.h). Every statement takes its values as parameters.
 #include "services/作答库.h"
 
+#if __has_include(<sqlite3.h>)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -486,3 +487,45 @@ int64_t 作答库::条数() {
     sqlite3_finalize(s);
     return rc == SQLITE_DONE ? 结果{} : 错误(rc);
 }
+
+#else
+// A build without SQLite (the browser build): there is no answer log; every call says so.
+namespace {
+const 作答库::结果 k没有{作答库::故障::其他, "this build has no SQLite"};
+}
+作答库::~作答库() = default;
+作答库::故障 作答库::故障之于(int) {
+    return 故障::其他;
+}
+const char* 作答库::故障名(故障) {
+    return "not available in this build";
+}
+作答库::结果 作答库::打开(const std::string&, bool) {
+    return k没有;
+}
+void 作答库::关闭() {}
+int 作答库::版本() {
+    return 0;
+}
+void 作答库::限制页数(int64_t) {}
+作答库::结果 作答库::写入(const 作答&) {
+    return k没有;
+}
+作答库::结果 作答库::批量写入(const std::vector<作答>&) {
+    return k没有;
+}
+作答库::结果 作答库::遍历(const std::function<void(int64_t, const 作答&)>&) {
+    return k没有;
+}
+int64_t 作答库::条数() {
+    return 0;
+}
+作答库::结果 作答库::统计(int64_t, 弱项统计& 出, size_t) {
+    出 = 弱项统计{};
+    return k没有;
+}
+作答库::结果 作答库::复习表(测试种类, std::map<int, 复习项>& 出) {
+    出.clear();
+    return k没有;
+}
+#endif

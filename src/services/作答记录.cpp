@@ -2,6 +2,7 @@
 #include "services/作答记录.h"
 
 #include <chrono>
+#include <cmath>
 #include <system_error>
 
 #include "engine/loop/engine.h"
@@ -10,7 +11,7 @@
 std::optional<int> 作答用时(double 播完时刻) {
     if (播完时刻 < 0 || !eng::Engine::exists()) return std::nullopt;
     double 秒 = eng::Engine::current().time() - 播完时刻;
-    return 秒 < 0 ? 0 : static_cast<int>(秒 * 1000 + 0.5);
+    return 秒 < 0 ? 0 : static_cast<int>(std::lround(秒 * 1000));
 }
 
 namespace {

@@ -17,9 +17,10 @@ namespace answers_test {
 namespace fs = std::filesystem;
 
 inline constexpr int64_t kDay = 86400000;
-inline constexpr int64_t kNow = 20000 * kDay + 12 * 3600000;  // 2024-10-04 12:00 UTC
+inline constexpr int64_t kNow = 20000 * kDay + int64_t{12} * 3600000;  // 2024-10-04 12:00 UTC
 
-inline 作答 pitch(std::vector<int> played, std::vector<int> picked, int64_t at = kNow) {
+inline 作答 pitch(const std::vector<int>& played, const std::vector<int>& picked,
+                  int64_t at = kNow) {
     作答 a;
     a.时间毫秒 = at;
     a.测试 = 测试种类::音感;
@@ -32,8 +33,9 @@ inline 作答 pitch(std::vector<int> played, std::vector<int> picked, int64_t at
 }
 
 // Items as {drum, beat}.
-inline 作答 rhythm(std::vector<std::pair<int, int>> played, std::vector<std::pair<int, int>> marked,
-                   int level = 1, int64_t at = kNow) {
+inline 作答 rhythm(const std::vector<std::pair<int, int>>& played,
+                   const std::vector<std::pair<int, int>>& marked, int level = 1,
+                   int64_t at = kNow) {
     作答 a;
     a.时间毫秒 = at;
     a.测试 = 测试种类::节奏感;

@@ -181,7 +181,7 @@ TEST_F(AnswerWriter, AReadOnlyOrFullLogIsSaidOnceAndThePlayerGoesOn) {
         {"full",
          [&] {
              signal(SIGXFSZ, SIG_IGN);
-             rlimit r{64 * 1024, 64 * 1024};
+             rlimit r{rlim_t{64} * 1024, rlim_t{64} * 1024};
              return setrlimit(RLIMIT_FSIZE, &r) == 0;
          },
          "cannot be written", "磁盘已满或无法写入"},

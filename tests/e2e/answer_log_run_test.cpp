@@ -102,8 +102,9 @@ TEST_F(ProgramRun, AnAnswerLogPlayedByEarShownOnTheWeakSpotsScreenPractisedAndEx
     size_t first = 0;
     while (first < mono.size() && std::abs(mono[first]) < 0.01f)
         ++first;
-    ASSERT_LT(first + 3 * eng::kClipRate + eng::kClipRate / 2, mono.size()) << "nothing heard";
-    auto heard = pitch_test::keysStartingAt(mono, first + 3 * eng::kClipRate);
+    const size_t countdown = size_t{3} * eng::kClipRate;
+    ASSERT_LT(first + countdown + eng::kClipRate / 2, mono.size()) << "nothing heard";
+    auto heard = pitch_test::keysStartingAt(mono, first + countdown);
     ASSERT_FALSE(heard.empty());
     const int note = heard.front();
 

@@ -18,9 +18,9 @@
 namespace {
 
 constexpr int64_t kDay = 86400000;
-constexpr int64_t kNow = 20000 * kDay + 12 * 3600000;
+constexpr int64_t kNow = 20000 * kDay + int64_t{12} * 3600000;
 
-作答 pitch(std::vector<int> played, std::vector<int> picked, int64_t at) {
+作答 pitch(const std::vector<int>& played, const std::vector<int>& picked, int64_t at) {
     作答 a;
     a.时间毫秒 = at;
     a.关卡 = static_cast<int>(played.size());

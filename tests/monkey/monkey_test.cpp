@@ -165,7 +165,8 @@ TEST_F(Monkey, SeededRunsOverEveryScreenLeaveNoCrashHangReportOrLostRecord) {
         fs::create_directories(data);
         Record before;
         for (int r = 0; r < kRuns; ++r) {
-            const std::uint64_t seed = static_cast<std::uint64_t>(kSeed) * 100000 + c * 1000 + r;
+            const std::uint64_t seed = static_cast<std::uint64_t>(kSeed) * 100000 +
+                                       static_cast<std::uint64_t>(c) * 1000 + r;
             const std::string dumps = (dir / "dump").string();
             auto result =
                 play(data, dir, seed,

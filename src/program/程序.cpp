@@ -18,6 +18,8 @@
 #include "program/信号.h"
 #include "program/注册组件.h"
 #include "program/脚本.h"
+#include "services/作答记录.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -179,6 +181,8 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     // No frame follows: the advertising SDK delivers what it has sent and a reward it paid for
     // is paid out now, rather than dropped with the engine.
     Ads::退出前结清();
+    // What the answer log still has queued is written before the program ends.
+    if (作答记录::已创建()) 作答记录::单例().关闭();
 
     if (混音器 && !选项.audioOut.empty()) {
         std::string err;

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "records/存档.h"
 #include "records/资源.h"
+#include "services/作答记录.h"
 #include "support/engine_fixture.h"
 #include "ui/UI.h"
 #include "ui/存档提示.h"
@@ -133,3 +134,21 @@ TEST_F(SaveNoticeTest, ADestroyedNoticeIsNotReachedAndANewOneTakesOver) {
 }
 
 }  // namespace
+
+// The answer log's faults reach the same notice, from its writer's thread, in a later frame.
+TEST_F(SaveNoticeTest, ACorruptAnswerLogIsShownOnTheSameNoticeAndPlayGoesOn) {
+    testsupport::writeFile(dataDir / "answers.sqlite3", std::string(4096, '#'));
+    auto& log = 作答记录::单例();
+    log.打开(dataDir, nullptr);
+    作答 a;
+    a.播放 = a.回答 = 琴键掩码({3});
+    log.记下(a);
+    ASSERT_TRUE(log.等写完(10));
+    EXPECT_FALSE(notice->显示中()) << "shown by the frame, not the writer";
+    e().frame();
+    ASSERT_TRUE(notice->显示中());
+    EXPECT_EQ(line("标题"), "作答记录未能保存");
+    EXPECT_EQ(line("原因"), "记录文件已损坏，已移到一旁并新建");
+    EXPECT_EQ(log.已写(), 1) << "the new log took the answer";
+    EXPECT_TRUE(save()) << "the save file is another matter";
+}

@@ -1,4 +1,5 @@
-// tingli-save: shows a save file as JSON, writes one from JSON, checks that one reads.
+// tingli-save: shows a save file as JSON, writes one from JSON, checks that one reads; exports
+// the answer log as CSV.
 // Every failure is one line on stderr and a non-zero exit: 1 for bad input, 2 for bad usage, 4
 // for a save file whose game is running.
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "answers_csv.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/folder_lock.h"
@@ -25,6 +27,7 @@
 #include "record_json.h"
 #include "records/存档.h"
 #include "records/存档格式.h"
+#include "services/作答库.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ constexpr const char* kUsage =
     "       tingli-save write [--force] JSON-FILE FILE\n"
     "                                          write a save file from JSON (atomically)\n"
     "       tingli-save check FILE             exit 0 when FILE reads as a player record\n"
+    "       tingli-save answers DATA_DIR --csv print the answer log (answers.sqlite3) as CSV\n"
     "       tingli-save --version\n"
     "       tingli-save --help\n"
     "The JSON form: {\"音感关卡\": {\"1\": true, ...}, \"节奏感关卡\": {...},\n"
@@ -198,6 +202,25 @@ int check(const std::string& path) {
     return 0;
 }
 
+// Reads the log without writing to it (the game may be running on it) and prints every answer.
+int answers(const std::string& dir) {
+    const std::string path = (std::filesystem::path(dir) / 作答库::文件名).string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return fail(path, "no answer log there");
+    作答库 log;
+    auto opened = log.打开(path, true);
+    if (!opened)
+        return fail(path, std::string("the answer log is ") + 作答库::故障名(opened.类) + " (" +
+                              opened.原因 + ")");
+    writeCsvHeader(std::cout);
+    auto r = log.遍历([](int64_t id, const 作答& a) { writeCsvRow(std::cout, id, a); });
+    std::cout.flush();
+    if (!r)
+        return fail(path, std::string("reading stopped: the answer log is ") +
+                              作答库::故障名(r.类) + " (" + r.原因 + ")");
+    return 0;
+}
+
 int run(int argc, char** argv) {
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::cout << kUsage << "Here that is " << (eng::DataFolder::resolve("") / "cd.txt").string()
@@ -215,6 +238,9 @@ int run(int argc, char** argv) {
     if (cmd == "write" && argc == 5 && std::string_view(argv[2]) == "--force")
         return write(argv[3], argv[4], true);
     if (cmd == "check" && argc == 3) return check(argv[2]);
+    if (cmd == "answers" && argc == 4 && std::string_view(argv[3]) == "--csv")
+        return answers(argv[2]);
+    if (cmd == "answers") return fail("", "usage: tingli-save answers DATA_DIR --csv", 2);
     if (cmd == "show" || cmd == "write" || cmd == "check")
         return fail("", "wrong number of arguments for " + std::string(cmd) + " (try --help)", 2);
     return fail("", "unknown command " + std::string(cmd) + " (try --help)", 2);

@@ -67,8 +67,10 @@ void 初始化::awake() {
     资源::单例().初始化();
     // The answer log beside the save file; the program holds the data folder by now.
 #ifndef __EMSCRIPTEN__  // the browser build has no threads and no SQLite: no answer log
-    const std::string 文件夹 = eng::Engine::current().dataFolder().pathText();
-    if (!文件夹.empty())
+    // Not in a folder the engine could not use: it has said so once, and the game runs unsaved.
+    auto& 数据 = eng::Engine::current().dataFolder();
+    const std::string 文件夹 = 数据.pathText();
+    if (!文件夹.empty() && 数据.ensureExists())
         作答记录::单例().打开(文件夹, [](const std::string& 行) {
             std::fprintf(stderr, "tingli: %s\n", 行.c_str());
         });

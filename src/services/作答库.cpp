@@ -217,15 +217,20 @@ void 作答库::关闭() {
     库_ = nullptr;
 }
 
-int 作答库::版本() {
+// The one number a query of our own (no parameters) gives; 0 without a log or a row.
+int64_t 作答库::一个数(const char* 查询) {
     if (!库_) return 0;
     sqlite3_stmt* s = nullptr;
-    int v = 0;
-    if (sqlite3_prepare_v2(库_, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
+    int64_t n = 0;
+    if (sqlite3_prepare_v2(库_, 查询, -1, &s, nullptr) == SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW)
-        v = sqlite3_column_int(s, 0);
+        n = sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
-    return v;
+    return n;
+}
+
+int 作答库::版本() {
+    return static_cast<int>(一个数("PRAGMA user_version"));
 }
 
 void 作答库::限制页数(int64_t 页) {
@@ -395,14 +400,7 @@ void 作答库::限制页数(int64_t 页) {
 }
 
 int64_t 作答库::条数() {
-    if (!库_) return 0;
-    sqlite3_stmt* s = nullptr;
-    int64_t n = 0;
-    if (sqlite3_prepare_v2(库_, "SELECT count(*) FROM answers", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-        n = sqlite3_column_int64(s, 0);
-    sqlite3_finalize(s);
-    return n;
+    return 一个数("SELECT count(*) FROM answers");
 }
 
 作答库::结果 作答库::统计(int64_t 起始日, 弱项统计& 出, size_t 混淆条数) {

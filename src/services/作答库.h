@@ -66,6 +66,7 @@ class 作答库 {
     static const char* 故障名(故障 f);
 
   private:
+    int64_t 一个数(const char* 查询);
     结果 执行(const char* sql);
     结果 错误(int rc);
     结果 迁移();

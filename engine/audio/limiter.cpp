@@ -15,7 +15,7 @@ void PeakLimiter::process(float* stereo, size_t frames) noexcept {
     for (size_t i = 0; i < frames; ++i) {
         float* f = stereo + 2 * i;
         // The oldest frame leaves; the new one takes its slot.
-        const int slot = next_;
+        const size_t slot = next_;
         const float outL = frames_[2 * slot], outR = frames_[2 * slot + 1];
         float target = need_[slot];
         frames_[2 * slot] = f[0];
@@ -25,7 +25,7 @@ void PeakLimiter::process(float* stereo, size_t frames) noexcept {
         next_ = (next_ + 1) % kLookAhead;
         // The leaving frame gets at most the gain it needs; a frame k + 1 frames behind it that
         // needs less pulls the gain down along a ramp that reaches its need when it leaves.
-        for (int k = 0; k < kLookAhead; ++k) {
+        for (size_t k = 0; k < kLookAhead; ++k) {
             const float n = need_[(next_ + k) % kLookAhead];
             if (n >= 1) continue;
             const float along = static_cast<float>(k + 1) / kLookAhead;
@@ -42,7 +42,7 @@ void PeakLimiter::limitRecording(std::vector<float>& stereo) {
     const size_t frames = stereo.size() / 2;
     stereo.resize(2 * (frames + kLookAhead), 0.0f);
     limiter.process(stereo.data(), frames + kLookAhead);
-    stereo.erase(stereo.begin(), stereo.begin() + 2 * kLookAhead);
+    stereo.erase(stereo.begin(), stereo.begin() + static_cast<std::ptrdiff_t>(kLookAhead) * 2);
 }
 
 }  // namespace eng

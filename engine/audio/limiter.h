@@ -12,7 +12,7 @@ namespace eng {
 
 class PeakLimiter {
   public:
-    static constexpr int kLookAhead = 48;      // frames: 1 ms at 48 kHz
+    static constexpr size_t kLookAhead = 48;   // frames: 1 ms at 48 kHz
     static constexpr float kCeiling = 0.977f;  // -0.2 dBFS
     static constexpr double kReleaseSeconds = 0.05;
 
@@ -28,7 +28,7 @@ class PeakLimiter {
     // ceiling.
     std::array<float, 2 * kLookAhead> frames_{};
     std::array<float, kLookAhead> need_{};
-    int next_ = 0;
+    size_t next_ = 0;
     float gain_ = 1;
     float release_;
 };

@@ -1,7 +1,8 @@
 // The frame loop and engine wiring (see engine.h).
 #include "engine/loop/engine.h"
 
-#include "engine/backend/headless/headless_platform.h"
+#include <stdexcept>
+
 #include "engine/ui/register_ui.h"
 
 namespace eng {
@@ -28,16 +29,20 @@ Engine::Engine(EngineConfig c)
     : previous_(currentSlot()),
       random_(c.seed),
       clock_(c.clock ? std::move(c.clock) : std::make_unique<VirtualClock>()),
-      platform_(c.platform ? std::move(c.platform) : std::make_unique<HeadlessPlatform>()),
+      platform_(std::move(c.platform)),
       audio_(std::move(c.audio)),
       data_(c.dataDir),
       assets_(c.assetRoots, log_, registry_),
-      world_(this),
+      world_(this, *this),
       scheduler_(log_) {
+    if (!platform_)
+        throw std::invalid_argument("an engine needs a platform (EngineConfig::platform)");
     currentSlot() = this;
     log_.setQuiet(c.quietLog);
-    if (!c.dataDir.empty() && !data_.ensureExists())
-        log_.error("cannot create the data folder " + c.dataDir.string());
+    std::string why;
+    if (!c.dataDir.empty() && !data_.ensureExists(&why))
+        log_.error("cannot use the data folder " + c.dataDir.string() + " (" + why +
+                   "); the game runs, but its progress and preferences are not saved");
     prefs_ = std::make_unique<Prefs>(prefsFile(c.dataDir), log_, std::move(c.prefsWriter));
     registerUiComponents(registry_);
 }
@@ -52,6 +57,7 @@ void Engine::frame() {
     time_ = t;
     firstFrame_ = false;
     ++frame_;
+    frameWanted_ = std::numeric_limits<double>::infinity();
 
     platform_->pollInput(*this);
     keyboard_.beginFrame();
@@ -67,6 +73,11 @@ void Engine::frame() {
     world_.flushDestroyed();
     prefs_->flush();
     platform_->present(*this);
+}
+
+double Engine::nextFrameDue() const {
+    if (!sceneOps_.empty() || assets_.hasPending()) return time_;
+    return std::min(frameWanted_, scheduler_.nextDue(time_));
 }
 
 void Engine::runFor(double seconds) {

@@ -9,7 +9,9 @@
 //   9. the platform presents the frame.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +36,7 @@ struct EngineConfig {
     std::vector<std::filesystem::path> assetRoots;
     std::filesystem::path dataDir;       // empty: a store kept in memory, no files
     std::unique_ptr<Clock> clock;        // default: virtual, 1/60 s steps
-    std::unique_ptr<Platform> platform;  // default: headless
+    std::unique_ptr<Platform> platform;  // required: the program or the test supplies it
     std::unique_ptr<AudioSystem> audio;  // default: none (silent)
     uint64_t seed = 5489u;
     bool quietLog = false;
@@ -47,10 +49,10 @@ struct SceneOp : AsyncOp {
     bool found = false;
 };
 
-class Engine {
+class Engine : public WorldHost {
   public:
     explicit Engine(EngineConfig config);
-    ~Engine();
+    virtual ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -68,23 +70,32 @@ class Engine {
     Platform& platform() { return *platform_; }
     Keyboard& keyboard() { return keyboard_; }
     EventSystem& pointer() { return pointer_; }
-    Scheduler& routines() { return scheduler_; }
-    AudioSystem* audio() { return audio_.get(); }
+    Scheduler& routines() override { return scheduler_; }
+    AudioSystem* audio() override { return audio_.get(); }
     Clock& clock() { return *clock_; }
 
-    double time() const { return time_; }
-    double deltaTime() const { return delta_; }
-    uint64_t frameCount() const { return frame_; }
+    double time() const override { return time_; }
+    double deltaTime() const override { return delta_; }
+    uint64_t frameCount() const override { return frame_; }
     // When a sound asked for now should start: the running routine's due time, else now.
-    double soundTime() const { return scheduler_.dueTime(time_); }
+    double soundTime() const override { return scheduler_.dueTime(time_); }
     // How: a sound asked for by a routine is part of a sequence, any other (a click handler's)
     // was triggered by the user and starts at once.
-    SoundPlacement soundPlacement() const {
+    SoundPlacement soundPlacement() const override {
         return scheduler_.insideRoutine() ? SoundPlacement::Sequenced : SoundPlacement::Immediate;
     }
 
     // Runs one frame.
     void frame();
+
+    // Asks for a frame at time `t` at the latest: for what a component watches in update() (a
+    // notice's end, a countdown's next second, an answer from another thread). A window with
+    // nothing new to draw sleeps until the earliest of these and the routines' due times. A
+    // request holds for the frame it is made in.
+    void requestFrameAt(double t) { frameWanted_ = std::min(frameWanted_, t); }
+    // When the next frame is needed: now when something waits for the next frame (a routine,
+    // a load, a scene), else the earliest due routine or requested frame; infinity for none.
+    double nextFrameDue() const;
     // Runs frames until virtual time has moved `seconds` further (at least one frame).
     void runFor(double seconds);
     void runFrames(int n);
@@ -117,6 +128,7 @@ class Engine {
     Scheduler scheduler_;  // after the world: routines are dropped before the scene
     std::vector<std::shared_ptr<SceneOp>> sceneOps_;
     double time_ = 0, delta_ = 0;
+    double frameWanted_ = std::numeric_limits<double>::infinity();
     uint64_t frame_ = 0;
     bool firstFrame_ = true;
 };

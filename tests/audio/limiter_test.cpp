@@ -38,7 +38,7 @@ TEST(PeakLimiter, LeavesWhatStaysUnderTheCeilingAsItWasOnlyDelayed) {
 TEST(PeakLimiter, KeepsALoudMixUnderFullScaleWithASmoothGain) {
     // 0.3 s of quiet, 0.2 s at 1.6 (a chord of drums landing together), then quiet again.
     auto in = tone(220, 0.4, 1.0);
-    for (size_t i = 2 * 14400; i < 2 * 24000; ++i)
+    for (size_t i = size_t{2} * 14400; i < size_t{2} * 24000; ++i)
         in[i] *= 4;
     auto out = in;
     PeakLimiter::limitRecording(out);
@@ -57,9 +57,9 @@ TEST(PeakLimiter, KeepsALoudMixUnderFullScaleWithASmoothGain) {
     // Hard clipping would jump the gain within one sample; this ramps over a millisecond.
     EXPECT_LT(largestStep, 0.05);
     // Before the loud part nothing changed; 200 ms after it the gain is back.
-    for (size_t i = 0; i < 2 * 14400 - 2 * PeakLimiter::kLookAhead; ++i)
+    for (size_t i = 0; i < size_t{2} * 14400 - 2 * PeakLimiter::kLookAhead; ++i)
         ASSERT_EQ(out[i], in[i]) << i;
-    for (size_t i = 2 * 33600; i < out.size(); ++i)
+    for (size_t i = size_t{2} * 33600; i < out.size(); ++i)
         ASSERT_NEAR(out[i], in[i], 0.01 * 0.4) << i;
 }
 

@@ -86,12 +86,12 @@ ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o)
     const auto& x = recorder->left();
     double fromSample = (clickSteady - recorder->steadyTimeOf(0)) * recorder->rate();
     if (fromSample < 0) return r.error = "the recording starts after the click", r;
-    auto found = coarseOnsets(x, static_cast<size_t>(fromSample));
+    auto found = repeatedClipStarts(x, clip->samples, static_cast<size_t>(fromSample), 3);
     if (found.size() < 3)
         return r.error = "found " + std::to_string(found.size()) + " beeps after the click", r;
     std::vector<double> heard;
-    for (size_t i = 0; i < 3; ++i)
-        heard.push_back(recorder->steadyTimeOf(refine(x, clip->samples, found[i])));
+    for (size_t s : found)
+        heard.push_back(recorder->steadyTimeOf(static_cast<double>(s)));
     r.firstLatency = heard[0] - clickSteady;
     for (size_t i = 1; i < heard.size(); ++i) {
         double err = heard[i] - heard[0] - double(i);

@@ -2,11 +2,10 @@
 // reverb, no chorus), at 48 kHz, highest-quality interpolation, each key retunable by cents.
 #pragma once
 
+#include <fluidsynth.h>
+
 #include <string>
 #include <vector>
-
-struct _fluid_hashtable_t;
-struct _fluid_synth_t;
 
 namespace sounds {
 
@@ -37,8 +36,8 @@ class SoundFont {
     std::vector<double> render(const Note& note, double detuneCents = 0);
 
   private:
-    _fluid_hashtable_t* settings_ = nullptr;
-    _fluid_synth_t* synth_ = nullptr;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
     int id_ = -1;
     std::string error_;
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kRate = soundtest::MonitorRecorder::kRate;
+constexpr size_t kRate = soundtest::MonitorRecorder::kRate;
 
 // A struck string: a short bright attack, then a tone that rings down over `ring` seconds.
 std::vector<float> struckClip(double ring, double seconds) {

@@ -13,6 +13,7 @@
 #include "engine/storage/data_folder.h"
 #include "program/程序.h"
 #include "program/资源目录.h"
+#include "services/语言.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitized builds (the tests): ignore the one-time allocations that fontconfig and SDL keep for
@@ -34,8 +35,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     资源目录结果 资源 = 找资源目录(选项.assets, 本程序路径(), TINGLI_DEFAULT_ASSETS);
+    // The texts shown before the game has its preferences: in the system's language.
+    const eng::Translator 译 = 系统语言(资源.目录);
     if (选项.help) {
-        std::fputs(命令行帮助(), stdout);
+        std::fputs(译.tr(命令行帮助()).c_str(), stdout);
         std::printf(
             "\ndata folder: %s\nasset folder: %s\n", eng::DataFolder::resolve(选项.dataDir).c_str(),
             资源.目录.empty() ? ("none: " + 资源目录错误(资源)).c_str() : 资源.目录.c_str());
@@ -52,7 +55,12 @@ int main(int argc, char** argv) {
     if (!占用.拒绝.empty()) {
         std::fprintf(stderr, "tingli: %s\n", 占用.拒绝.c_str());
         std::string why;
-        if (!选项.headless && !eng::showErrorBox("听力训练：已在运行", 占用.拒绝, &why))
+        std::string 说明 = 占用.拒绝;
+        try {
+            说明 = fmt::format(fmt::runtime(译.tr(占用.格式)), 占用.文件夹, 占用.进程);
+        } catch (const fmt::format_error&) {
+        }
+        if (!选项.headless && !eng::showErrorBox(译.tr("听力训练：已在运行"), 说明, &why))
             std::fprintf(stderr, "tingli: cannot show a message box: %s\n", why.c_str());
         return 4;
     }
@@ -81,7 +89,7 @@ int main(int argc, char** argv) {
     } else {
         std::string error;
         eng::SdlWindowOptions 窗口;
-        窗口.title = "听力训练";
+        窗口.title = 译.tr("听力训练");
         auto window = eng::SdlPlatform::create(窗口, &error);
         if (!window) {
             std::fprintf(stderr, "tingli: %s (try --headless)\n", error.c_str());

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/ui/text.h"
 
 namespace eng {
 
@@ -128,7 +129,11 @@ std::optional<std::vector<std::shared_ptr<const GameObject>>> AssetStore::scene(
 }
 
 GameObject* AssetStore::instantiate(const GameObject& proto, World& world) {
-    return world.adopt(proto.cloneTree(&world));
+    std::unique_ptr<GameObject> clone = proto.cloneTree(&world);
+    if (translator_ && translator_->translating())
+        for (Text* t : clone->getComponentsInChildren<Text>(true))
+            if (!t->source.empty()) t->text = translator_->tr(t->source);
+    return world.adopt(std::move(clone));
 }
 
 GameObject* AssetStore::instantiate(const std::string& path, World& world) {

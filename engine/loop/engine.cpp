@@ -3,6 +3,7 @@
 
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/ui/register_ui.h"
+#include "engine/ui/text.h"
 
 namespace eng {
 
@@ -40,6 +41,19 @@ Engine::Engine(EngineConfig c)
         log_.error("cannot create the data folder " + c.dataDir.string());
     prefs_ = std::make_unique<Prefs>(prefsFile(c.dataDir), log_, std::move(c.prefsWriter));
     registerUiComponents(registry_);
+    assets_.setTranslator(&translator_);
+}
+
+std::string Engine::useLanguage(const std::vector<std::string>& languages,
+                                std::string_view domain) {
+    Translator before = translator_;
+    translator_ = Translator::choose(assets_.roots(), domain, languages, &log_);
+    // Texts still showing their template's text in the old language now show the new one.
+    for (auto& root : world_.roots())
+        for (Text* t : root->getComponentsInChildren<Text>(true))
+            if (!t->source.empty() && t->text == before.tr(t->source))
+                t->text = translator_.tr(t->source);
+    return translator_.language();
 }
 
 Engine::~Engine() {

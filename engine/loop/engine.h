@@ -26,6 +26,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/storage/data_folder.h"
+#include "engine/text/translator.h"
 #include "engine/ui/event_system.h"
 
 namespace eng {
@@ -71,6 +72,13 @@ class Engine {
     Scheduler& routines() { return scheduler_; }
     AudioSystem* audio() { return audio_.get(); }
     Clock& clock() { return *clock_; }
+    const Translator& translator() const { return translator_; }
+
+    // Shows the texts in the first of `languages` (locale names, most wanted first) that has a
+    // catalogue of `domain` under the asset roots, else in the source texts; the texts that
+    // objects took from their templates change at once. Returns the catalogue's language, ""
+    // for the source texts. A catalogue that cannot be read is logged and passed over.
+    std::string useLanguage(const std::vector<std::string>& languages, std::string_view domain);
 
     double time() const { return time_; }
     double deltaTime() const { return delta_; }
@@ -110,6 +118,7 @@ class Engine {
     std::unique_ptr<AudioSystem> audio_;
     DataFolder data_;
     std::unique_ptr<Prefs> prefs_;
+    Translator translator_;
     AssetStore assets_;
     Keyboard keyboard_;
     EventSystem pointer_;

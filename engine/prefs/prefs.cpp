@@ -1,4 +1,5 @@
-// Preferences store (see prefs.h). File form: {"ints": {key: n}, "floats": {key: x}}.
+// Preferences store (see prefs.h). File form:
+// {"ints": {key: n}, "floats": {key: x}, "strings": {key: "text"}}.
 #include "engine/prefs/prefs.h"
 
 #include <algorithm>
@@ -37,6 +38,12 @@ std::optional<float> floatFrom(const nlohmann::json& x) {
     double d = x.get<double>();
     if (!std::isfinite(d)) return std::nullopt;
     return static_cast<float>(std::clamp<double>(d, -FLT_MAX, FLT_MAX));
+}
+
+// A string from a JSON string of sane length (a preference names something short).
+std::optional<std::string> stringFrom(const nlohmann::json& x) {
+    if (!x.is_string() || x.get_ref<const std::string&>().size() > 4096) return std::nullopt;
+    return x.get<std::string>();
 }
 
 }  // namespace
@@ -94,6 +101,7 @@ void Prefs::load() {
             };
             section("ints", intFrom);
             section("floats", floatFrom);
+            section("strings", stringFrom);
             return;
         }
     }
@@ -104,13 +112,18 @@ void Prefs::load() {
 
 std::string Prefs::text() const {
     nlohmann::json ints = nlohmann::json::object(), floats = nlohmann::json::object();
+    nlohmann::json strings = nlohmann::json::object();
     for (auto& [k, v] : values_) {
         if (auto* i = std::get_if<int>(&v))
             ints[k] = *i;
+        else if (auto* f = std::get_if<float>(&v))
+            floats[k] = *f;
         else
-            floats[k] = std::get<float>(v);
+            strings[k] = std::get<std::string>(v);
     }
     nlohmann::json j{{"ints", ints}, {"floats", floats}};
+    // Written only when there are any, so the files of the games before strings stay the same.
+    if (!strings.empty()) j["strings"] = strings;
     return j.dump(2);
 }
 
@@ -135,8 +148,8 @@ Prefs::Value Prefs::clamped(const std::string& key, Value v) const {
     if (it == ranges_.end()) return v;
     if (auto* i = std::get_if<int>(&v)) {
         if (auto* r = std::get_if<IntRange>(&it->second)) return std::clamp(*i, r->lo, r->hi);
-    } else if (auto* r = std::get_if<FloatRange>(&it->second)) {
-        return std::clamp(std::get<float>(v), r->lo, r->hi);
+    } else if (auto* f = std::get_if<float>(&v)) {
+        if (auto* r = std::get_if<FloatRange>(&it->second)) return std::clamp(*f, r->lo, r->hi);
     }
     return v;
 }
@@ -178,6 +191,17 @@ void Prefs::setFloat(const std::string& key, float v) {
         return;
     }
     put(key, std::clamp(v, -FLT_MAX, FLT_MAX));
+}
+
+std::string Prefs::getString(const std::string& key, const std::string& fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    return fallback;
+}
+
+void Prefs::setString(const std::string& key, const std::string& v) {
+    put(key, v);
 }
 
 void Prefs::deleteKey(const std::string& key) {

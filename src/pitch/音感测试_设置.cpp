@@ -6,6 +6,7 @@
 #include "records/玩家.h"
 #include "records/规则.h"
 #include "services/方法.h"
+#include "services/语言.h"
 
 std::vector<std::vector<int>> 音感测试::音色分组() {
     return {{3, 7, 8, 12, 15, 19, 20, 24},
@@ -31,7 +32,7 @@ std::vector<std::string> 琴键名() {
     : 键盘_(*this, 琴键名(),
             按键组::外观{{"图片/", true}, {"图片/选中", true}, {"图片/错误", true}}),
       按钮_(
-          *this, "您的音感很棒", [this] { return 玩家()->闯关().音感分数(); },
+          *this, N_("您的音感很棒"), [this] { return 玩家()->闯关().音感分数(); },
           结果按钮::步骤{.重播 = [this] { 一阶段(); },
                          .判定 = [this] { 测试结束(); },
                          .复活 = [this] { 广告复活(); },
@@ -76,7 +77,7 @@ void 音感测试::初始化(int 关卡, int 类型, int 复用) {
     音色列表 = 音色分组();
     键盘_.复位();  // rest looks, no picks, the marks of the previous judging gone
     同步选择();
-    设文本("关卡", "第" + std::to_string(关卡) + "关");
+    设文本("关卡", trf("第{0}关", 关卡));
     按钮_.显示(阶段(), 模式(), 重播次数);
     if (复用 == 0) 确定当前关卡播放音色(关卡);
     一阶段();

@@ -7,6 +7,7 @@
 #include "records/规则.h"
 #include "rhythm/节奏感测试.h"
 #include "services/方法.h"
+#include "services/语言.h"
 
 const std::vector<std::string>& 节奏感测试::音色() {
     static const std::vector<std::string> v{"clap", "hat", "kick"};
@@ -42,7 +43,7 @@ std::map<std::string, std::vector<std::string>> 空选择() {
       hat{1, 3, 5, 7},
       kick{11, 15},
       按钮_(
-          *this, "您的节奏感很棒", [this] { return 玩家()->闯关().节奏感分数(); },
+          *this, N_("您的节奏感很棒"), [this] { return 玩家()->闯关().节奏感分数(); },
           结果按钮::步骤{.重播 = [this] { startRoutine(一阶段()); },
                          .判定 = [this] { 测试结束(); },
                          .复活 = [this] { 广告复活(); },
@@ -85,7 +86,7 @@ void 节奏感测试::初始化(int 级, int 类型, int 复用) {
     重播次数 = 2;
     玩家点击按键 = 空选择();
     网格_.复位();  // rest looks, no marks, the verdict marks of the last judging gone
-    设文本("关卡", "第" + std::to_string(级) + "关");
+    设文本("关卡", trf("第{0}关", 级));
     按钮_.显示(阶段(), 模式(), 重播次数);
     if (复用 == 0) 确定播放按键(级);
     startRoutine(一阶段());

@@ -3,6 +3,7 @@
 
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "services/语言.h"
 #include "ui/面板.h"
 
 结果按钮::结果按钮(面板& 面板, std::string 通过语, std::function<int()> 已得分, 步骤 步骤)
@@ -11,13 +12,15 @@
 结果按钮::标题 结果按钮::标题表(测试阶段 阶段, 游戏模式 模式, int 重播次数) const {
     switch (阶段) {
         case 测试阶段::作答:
-            return {"再听一遍（剩余" + std::to_string(重播次数) + "遍）", "确定提交"};
+            return {trf("再听一遍（剩余{0}遍）", 重播次数), tr("确定提交")};
         case 测试阶段::失败:
-            if (模式 == 游戏模式::闯关)
-                return {"看广告复活", "确定(" + std::to_string(已得分_ ? 已得分_() : 0) + "分)"};
-            return {"看广告复活", "确定"};
+            if (模式 == 游戏模式::闯关) {
+                int 分 = 已得分_ ? 已得分_() : 0;
+                return {tr("看广告复活"), trnf("确定({0}分)", "确定({0}分)", 分, 分)};
+            }
+            return {tr("看广告复活"), tr("确定")};
         case 测试阶段::通过:
-            return {通过语_, "确定"};
+            return {tr(通过语_), tr("确定")};
     }
     return {};
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/callback.h"
-#include "frame/普通单例.h"
 #include "engine/scene/audio_source.h"
 #include "engine/scene/game_object.h"
+#include "frame/普通单例.h"
 
 class 音效 : public 普通单例<音效> {
   public:

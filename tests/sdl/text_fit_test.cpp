@@ -212,6 +212,6 @@ TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFit, ::testing::Values("", "en"),
-                         [](const auto& info) { return info.param[0] ? "English" : "Chinese"; });
+                         [](const auto& p) { return p.param[0] ? "English" : "Chinese"; });
 
 }  // namespace

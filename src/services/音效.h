@@ -15,7 +15,7 @@
 class 音效 : public 普通单例<音效> {
   public:
     eng::Ref<eng::AudioSource> 播放器;
-    eng::Ref<eng::GameObject> 播放器2;
+    eng::Ref<eng::GameObject> 播放器2;  // 播放器2: the object carrying the effect sources
     std::vector<eng::Ref<eng::AudioSource>> 音效列表;
     float 音乐音量 = 1;
     float 音效音量 = 1;
@@ -26,7 +26,8 @@ class 音效 : public 普通单例<音效> {
     void 播放背景音乐(const std::string& 名称);
     void 暂停背景音乐();
     void 停止背景音乐();
-    void 播放音效(const std::string& 名称, bool 循环, eng::Callback<eng::AudioSource*> 事件 = {});
+    void 播放音效(const std::string& 名称, bool 循环,
+                  const eng::Callback<eng::AudioSource*>& 事件 = {});
     // Plays a clip already loaded on a source of its own, within this call: in a routine at its
     // due time, otherwise at once. Returns the source (null without a clip).
     eng::AudioSource* 播放音效(std::shared_ptr<const eng::AudioClip> clip, bool 循环);

@@ -22,7 +22,6 @@
 #include "support/game_start.h"
 #include "ui/UI.h"
 #include "ui/存档提示.h"
-#include "ui/结果按钮.h"
 
 namespace {
 
@@ -126,15 +125,18 @@ class TextFit : public testsupport::EngineTest, public ::testing::WithParamInter
     void checkEveryCaption(const char* panelPath, const char* praise, const std::string& name) {
         面板* panel = UI::单例().获取面板<面板>(panelPath);
         ASSERT_NE(panel, nullptr);
-        结果按钮 buttons(*panel, praise, [] { return 100; }, {});
-        for (auto stage : {测试阶段::作答, 测试阶段::失败, 测试阶段::通过})
-            for (auto mode : {游戏模式::闯关, 游戏模式::自由体验}) {
-                auto c = buttons.标题表(stage, mode, 2);
-                panel->UI对象.at("按钮1文本").对象->getComponent<eng::Text>()->text = c.按钮1;
-                panel->UI对象.at("按钮2文本").对象->getComponent<eng::Text>()->text = c.按钮2;
-                check(name + "-" + std::to_string(static_cast<int>(stage)) + "-" +
-                      std::to_string(static_cast<int>(mode)));
-            }
+        // Answering, failed in a challenge run (the most points) and in free play, passed.
+        const std::pair<std::string, std::string> captions[] = {
+            {trf("再听一遍（剩余{0}遍）", 2), tr("确定提交")},
+            {tr("看广告复活"), trnf("确定({0}分)", "确定({0}分)", 100, 100)},
+            {tr("看广告复活"), tr("确定")},
+            {tr(praise), tr("确定")}};
+        int i = 0;
+        for (auto& [one, two] : captions) {
+            panel->UI对象.at("按钮1文本").对象->getComponent<eng::Text>()->text = one;
+            panel->UI对象.at("按钮2文本").对象->getComponent<eng::Text>()->text = two;
+            check(name + "-" + std::to_string(i++));
+        }
     }
 
     std::vector<std::unique_ptr<eng::OffscreenRenderer>> outputs;

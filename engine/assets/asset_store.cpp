@@ -8,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/storage/atomic_file.h"
-#include "engine/ui/text.h"
 
 namespace eng {
 
@@ -130,9 +129,7 @@ std::optional<std::vector<std::shared_ptr<const GameObject>>> AssetStore::scene(
 
 GameObject* AssetStore::instantiate(const GameObject& proto, World& world) {
     std::unique_ptr<GameObject> clone = proto.cloneTree(&world);
-    if (translator_ && translator_->translating())
-        for (Text* t : clone->getComponentsInChildren<Text>(true))
-            if (!t->source.empty()) t->text = translator_->tr(t->source);
+    if (onClone_) onClone_(*clone);
     return world.adopt(std::move(clone));
 }
 

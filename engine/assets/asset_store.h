@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +17,6 @@
 #include "engine/loop/routine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
-#include "engine/text/translator.h"
 
 namespace eng {
 
@@ -46,8 +46,9 @@ class AssetStore {
     // A scene file's top-level prototypes, in file order; none when the scene does not exist.
     std::optional<std::vector<std::shared_ptr<const GameObject>>> scene(const std::string& name);
 
-    // The language clones show their template texts in (none: the source texts).
-    void setTranslator(const Translator* translator) { translator_ = translator; }
+    // Called on every fresh clone before it joins the world (the engine shows its texts in the
+    // player's language there).
+    void setOnClone(std::function<void(GameObject&)> onClone) { onClone_ = std::move(onClone); }
 
     // A fresh clone of the template at `path`, as a top-level object of `world`; null if none.
     GameObject* instantiate(const std::string& path, World& world);
@@ -79,7 +80,7 @@ class AssetStore {
     std::vector<std::filesystem::path> roots_;
     Log& log_;
     const ComponentRegistry& registry_;
-    const Translator* translator_ = nullptr;
+    std::function<void(GameObject&)> onClone_;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::map<std::string, std::shared_ptr<const TextAsset>> texts_;

@@ -44,7 +44,12 @@ Engine::Engine(EngineConfig c)
         log_.error("cannot create the data folder " + c.dataDir.string());
     prefs_ = std::make_unique<Prefs>(prefsFile(c.dataDir), log_, std::move(c.prefsWriter));
     registerUiComponents(registry_);
-    assets_.setTranslator(&translator_);
+    // Objects made from templates show the template's texts in the current language.
+    assets_.setOnClone([this](GameObject& clone) {
+        if (!translator_.translating()) return;
+        for (Text* t : clone.getComponentsInChildren<Text>(true))
+            if (!t->source.empty()) t->text = translator_.tr(t->source);
+    });
 }
 
 std::string Engine::useLanguage(const std::vector<std::string>& languages,

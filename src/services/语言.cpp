@@ -37,7 +37,13 @@ std::string 切换(const std::string& 语言) {
     auto& e = eng::Engine::current();
     if (语言 == "zh") return e.useLanguage({}, k语言目录名);
     if (!语言.empty()) return e.useLanguage({语言}, k语言目录名);
+#ifdef __EMSCRIPTEN__
+    // In a browser LANG is made up from the browser's language, not the player's choice of a
+    // system: the page shows the source texts unless the preference names a language.
+    return e.useLanguage({}, k语言目录名);
+#else
     return e.useLanguage(eng::languagesFromEnvironment(), k语言目录名);
+#endif
 }
 }  // namespace
 

@@ -1,8 +1,9 @@
 // The player's language in the real program: with LANG=en_US.UTF-8 every screen of a scripted
-// run (home, level select, history empty and with runs, both tests through their phases, the
-// rewarded video) shows English and no Chinese, the history's rows and figures line with their
-// numbers and plurals; a locale without a catalogue (fr_FR) and the preference "zh" show
-// exactly what a run without a locale shows; the preference "en" wins over a Chinese locale.
+// run (home, level select, history empty and with runs, the weak-spots screen empty and with
+// answers, both tests through their phases, a practice level, the rewarded video) shows English and
+// no Chinese, the history's rows and figures line with their numbers and plurals; a locale without
+// a catalogue (fr_FR) and the preference "zh" show exactly what a run without a locale shows; the
+// preference "en" wins over a Chinese locale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +17,10 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 // The screens visited, each dumped to NAME.json in `dir`.
-const char* const kScreens[] = {"home",   "levels",        "history-empty", "countdown",
-                                "pitch",  "pitch-failed",  "rhythm-demo",   "rhythm-play",
-                                "rhythm", "rhythm-failed", "history",       "video"};
+const char* const kScreens[] = {"home",        "levels",     "history-empty", "weak-empty",
+                                "countdown",   "pitch",      "pitch-failed",  "rhythm-demo",
+                                "rhythm-play", "rhythm",     "rhythm-failed", "history",
+                                "video",       "weak-spots", "practice"};
 
 std::vector<std::string> tourScript(const fs::path& dir) {
     auto dump = [&](const char* name) {
@@ -34,6 +36,10 @@ std::vector<std::string> tourScript(const fs::path& dir) {
             "wait 0.5",
             dump("history-empty"),
             "click 历史成绩/返回",
+            "click 弱项分析",
+            "wait 0.5",
+            dump("weak-empty"),
+            "click 弱项分析/返回",
             "click 闯关模式",
             "wait 1",
             dump("countdown"),
@@ -65,6 +71,12 @@ std::vector<std::string> tourScript(const fs::path& dir) {
             "wait 6",
             "click 广告视频/关闭广告",
             "wait 0.5",
+            "click 弱项分析",
+            "wait 0.5",
+            dump("weak-spots"),
+            "click 弱项分析/弱项练习",
+            "wait 1",
+            dump("practice"),
             "quit"};
 }
 
@@ -176,6 +188,16 @@ TEST_F(LanguageRun, EnglishOnEveryScreenWithNumbersAndPlurals) {
     EXPECT_EQ(textOf(history, "概况文本"), "1 run, best 0. Last run 0.0");
     EXPECT_EQ(textOf(history, "位置文本"), "1–1 of 1 run");
     EXPECT_EQ(textOf(texts(en / "history-empty.json"), "位置文本"), "0 runs");
+
+    // The two failed levels in the answer log: the weak-spots screen's figures, and the
+    // practice level's caption (too few answers to weigh them).
+    auto weak = texts(en / "weak-spots.json");
+    EXPECT_EQ(textOf(weak, "范围文本"), "All time: 1 pitch, 1 rhythm answers");
+    EXPECT_EQ(textOf(weak, "音数文本").substr(0, 25), "1 note: 0%   2 notes: \u2013")
+        << textOf(weak, "音数文本");
+    EXPECT_EQ(textOf(texts(en / "weak-empty.json"), "空白文本").substr(0, 14), "No answers yet");
+    EXPECT_EQ(textOf(texts(en / "practice.json"), "关卡"),
+              "Practice: under 30 answers yet, notes drawn evenly");
 
     auto video = texts(en / "video.json");
     EXPECT_EQ(textOf(video, "画面"), "Video ad playing");

@@ -2,8 +2,10 @@
 // each text is laid out with the real font as the renderer draws it and its block must lie
 // within its own box and its parent's (a line's own leading aside); every character has a glyph
 // in the font (no fallback boxes). The screens: home, level select, history with runs, both
-// tests in each phase with every caption their buttons take, the rewarded video, the consent
-// question and the save notice. TINGLI_TEXT_FIT_SHOTS=DIR keeps a screenshot of each.
+// tests in each phase with every caption their buttons take, the weak-spots screen empty and
+// with answers (its longest figures line), a practice level, the rewarded video, the consent
+// question and the save notice (the save file's and the answer log's). TINGLI_TEXT_FIT_SHOTS=DIR
+// keeps a screenshot of each.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -16,12 +18,15 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/object_path.h"
 #include "engine/ui/text.h"
+#include "home/弱项分析.h"
 #include "records/资源.h"
+#include "services/作答记录.h"
 #include "services/语言.h"
 #include "support/engine_fixture.h"
 #include "support/game_start.h"
 #include "ui/UI.h"
 #include "ui/存档提示.h"
+#include "ui/测试面板.h"
 
 namespace {
 
@@ -96,7 +101,8 @@ class TextFit : public testsupport::EngineTest, public ::testing::WithParamInter
                         << "no glyph for U+" << std::hex << static_cast<uint32_t>(cp) << " in \""
                         << t.text << "\"";
                 }
-                // One line's leading (the font's height beyond the size) may stand out.
+                // One line's leading (the font's height beyond the size) may stand out, above or
+                // below, not both.
                 const float lead = (TTF_FontHeight(font) - px) / scale / item.scale.y;
                 eng::Rect b = boxOf(item.toCanvas, *block);
                 eng::Rect own = boxOf(item.toCanvas, item.rect);
@@ -105,7 +111,8 @@ class TextFit : public testsupport::EngineTest, public ::testing::WithParamInter
                 for (auto [box, what] : {std::pair{own, "its box"}, std::pair{up, "its parent"}}) {
                     bool fits = b.x >= box.x - tol && b.x + b.w <= box.x + box.w + tol &&
                                 b.y >= box.y - lead - tol &&
-                                b.y + b.h <= box.y + box.h + lead + tol;
+                                b.y + b.h <= box.y + box.h + lead + tol &&
+                                b.h <= box.h + lead + tol;
                     EXPECT_TRUE(fits)
                         << "\"" << t.text << "\" (" << t.gameObject()->name() << ", size "
                         << t.fontSize << ") overflows " << what << ": text " << b.w << " x " << b.h
@@ -166,6 +173,59 @@ TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
     check("history");
     clickPath("历史成绩/返回");
 
+    clickPath("弱项分析");
+    e().runFor(0.5);
+    check("weak-spots-empty");
+    clickPath("弱项分析/返回");
+    // Confusions of every kind, a rhythm item on an on-beat, and a three-note level.
+    auto& log = 作答记录::单例();
+    for (auto [played, picked] :
+         {std::pair{7, 8}, std::pair{3, 5}, std::pair{1, 13}, std::pair{2, 20}}) {
+        作答 a;
+        a.关卡 = 1;
+        a.播放 = 琴键掩码({played});
+        a.回答 = 琴键掩码({picked});
+        for (int i = 0; i < 12; ++i)
+            log.记下(a);
+    }
+    作答 beat;
+    beat.测试 = 测试种类::节奏感;
+    beat.播放 = 节拍位(1, 13);
+    log.记下(beat);
+    作答 three;
+    three.关卡 = 3;
+    three.播放 = three.回答 = 琴键掩码({1, 5, 9});
+    three.通过 = true;
+    log.记下(three);
+    ASSERT_TRUE(log.等写完(10));
+    clickPath("弱项分析");
+    e().runFor(0.5);
+    auto* weak = UI::单例().获取面板<弱项分析>(弱项分析::模板);
+    ASSERT_NE(weak, nullptr);
+    auto* detail = weak->UI对象.at("详情").对象->getComponent<eng::Text>();
+    detail->text = trf("{0}：出现 {1} 次，漏标 {2} 次；没有时被标 {3} 次；正确率 {4}",
+                       trf("{0} 第{1}拍（重拍）", tr("踩镲"), 13), 88888, 88888, 88888, "100%");
+    check("weak-spots");
+    detail->text = trf("{0}：播放 {1} 次，漏选 {2} 次；没播时被选 {3} 次；正确率 {4}", "C#4", 88888,
+                       88888, 88888, "100%");
+    check("weak-spots-key");
+    clickPath("弱项分析/弱项练习");
+    e().runFor(1);
+    check("practice");
+    for (const char* test : {"UI/音感测试/音感测试", "UI/节奏感测试/节奏感测试"})
+        if (auto* p = UI::单例().获取面板<面板>(test)) {
+            // The caption of a practice level drawn evenly (too few answers to weigh).
+            auto* t = dynamic_cast<测试面板*>(p);
+            ASSERT_NE(t, nullptr);
+            t->初始化练习(3, tr("练习：作答不到30次，均匀出题"), true);
+            e().runFor(1);
+            check("practice-even");
+            p->隐藏自己();
+        }
+    e().runFor(0.5);
+    if (auto* p = UI::单例().获取面板<面板>(弱项分析::模板)) p->隐藏自己();
+    e().runFor(0.5);
+
     clickPath("闯关模式");
     e().runFor(1);
     check("countdown");
@@ -209,6 +269,15 @@ TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
     notice->存档结果(true, "");
     e().frame();
     check("save-works");
+    for (const char* why :
+         {N_("记录文件已损坏，已移到一旁并新建"), N_("记录文件不能写入（只读）")}) {
+        notice->记录结果(false, why);
+        e().frame();
+        check("log-failed");
+    }
+    notice->记录结果(true, N_("作答记录又能写入了"));
+    e().frame();
+    check("log-works");
 
     EXPECT_GT(texts, 200) << screens << " screens";
 }

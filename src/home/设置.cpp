@@ -6,6 +6,7 @@
 #include "engine/loop/engine.h"
 #include "engine/ui/text.h"
 #include "services/偏好.h"
+#include "services/语言.h"
 #include "services/音效.h"
 #include "services/音色选择.h"
 #include "services/预载.h"
@@ -44,8 +45,8 @@ void 设置::刷新() {
         if (it != UI对象.end()) it->second.对象->setActive(i == 选);
     }
     设文字("音量值", std::to_string(音量十分(音效::单例().主音量) * 10) + "%");
-    设文字("键位提示文字", 偏好().getInt(k键位提示, 1) != 0 ? "开" : "关");
-    设文字("全屏文字", eng::Engine::current().platform().fullScreen() ? "开" : "关");
+    设文字("键位提示文字", 偏好().getInt(k键位提示, 1) != 0 ? tr("开") : tr("关"));
+    设文字("全屏文字", eng::Engine::current().platform().fullScreen() ? tr("开") : tr("关"));
 }
 
 // The keys of one timbre at a time stay loaded: the others' are let go (the preview notes are

@@ -6,8 +6,8 @@
 #include "records/玩家.h"
 #include "records/规则.h"
 #include "services/方法.h"
-#include "services/音色选择.h"
 #include "services/语言.h"
+#include "services/音色选择.h"
 
 std::vector<std::vector<int>> 音感测试::音色分组() {
     return {{3, 7, 8, 12, 15, 19, 20, 24},

@@ -274,6 +274,25 @@ std::string 项名(练习种类 种类, int 项) {
     return {};
 }
 
+int 记录项(练习种类 种类, int 项) {
+    switch (种类) {
+        case 练习种类::音程:
+            return 项;
+        case 练习种类::听写:
+            return 项 - 最低音 + 1;
+        default:
+            return 项 + 1;
+    }
+}
+
+int 项之于记录(练习种类 种类, int 记录) {
+    int 项 = 记录;
+    if (种类 == 练习种类::听写)
+        return 记录 >= 1 && 记录 <= 最高音 - 最低音 + 1 ? 记录 + 最低音 - 1 : -1;
+    if (种类 != 练习种类::音程) 项 = 记录 - 1;
+    return 项名(种类, 项).empty() ? -1 : 项;
+}
+
 std::string 音符名(int midi) {
     static const char* 名[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     if (midi < 0) return {};

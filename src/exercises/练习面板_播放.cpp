@@ -38,7 +38,7 @@ eng::Routine 练习面板::奏(std::vector<std::vector<int>> 步, double 长, in
     const 节拍钟 问{钟.拍(前), 长};
     const int 问数 = static_cast<int>(步.size()) - 前;
     for (int j = 0; j < 问数; ++j) {
-        for (int n : 步[static_cast<size_t>(前 + j)])
+        for (int n : 步[static_cast<size_t>(前) + static_cast<size_t>(j)])
             音色_.播放(音色路径(n));
         co_await 问.等到(j + 1);
     }
@@ -52,7 +52,7 @@ eng::Routine 练习面板::奏(std::vector<std::vector<int>> 步, double 长, in
 void 练习面板::奏答案() {
     stopAllRoutines();
     startRoutine(奏(std::vector<std::vector<int>>(题_.步.begin() + 题_.前奏步数, 题_.步.end()),
-                   拍长(), 0, false));
+                    拍长(), 0, false));
 }
 
 bool 练习面板::按键(const eng::KeyEvent& 键) {

@@ -3,6 +3,7 @@
 
 #include "engine/ui/text.h"
 #include "services/练习进度.h"
+#include "services/语言.h"
 #include "ui/导航.h"
 
 namespace {
@@ -16,7 +17,7 @@ void 更多练习::初始化() {
         if (it == UI对象.end()) continue;
         if (auto* 行 = it->second.对象->findChild("最高关卡"))
             if (auto* 字 = 行->getComponent<eng::Text>()) {
-                std::string 新 = "已到第" + std::to_string(练习进度::最高关卡(种类)) + "关";
+                std::string 新 = trf("已到第{0}关", 练习进度::最高关卡(种类));
                 if (字->text != 新) 字->text = std::move(新);
             }
     }

@@ -75,7 +75,7 @@ std::vector<Heard> schedule(const 练习::题目& q, double pace) {
 
 class ExerciseAudioTest : public ExerciseTest {
   protected:
-    ExerciseAudioTest() { withMixer = true; }
+    ExerciseAudioTest() { renderSound = true; }
 
     // Plays the current question afresh (the first replay) and checks what the mix holds.
     void hearQuestion(double pace) {

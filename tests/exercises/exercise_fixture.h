@@ -17,9 +17,9 @@ class ExerciseTest : public testsupport::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        start(withMixer);
+        start(renderSound);
     }
-    bool withMixer = false;  // the engine renders its sound offline, to be heard
+    bool renderSound = false;  // the engine renders its sound offline, to be heard
     void start(bool withMixer = false) {
         makeEngine(1.0 / 60.0, withMixer);
         ASSERT_TRUE(testsupport::startTheGame(e())) << logText();

@@ -27,16 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::kHeadlessEnv;
 using e2e::kTimeLimit;
-
-size_t linesWith(const std::string& text, const std::string& needle) {
-    size_t n = 0, at = 0;
-    while ((at = text.find(needle, at)) != std::string::npos) {
-        ++n;
-        at = text.find('\n', at);
-        if (at == std::string::npos) break;
-    }
-    return n;
-}
+using e2e::linesWith;
 
 // A path the system refuses, made under `scratch`; `asUser` when only an unprivileged user is
 // refused (root may search any folder).

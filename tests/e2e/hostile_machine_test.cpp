@@ -189,16 +189,16 @@ class HostileMachineRun : public e2e::ProgramRun {
     }
 };
 
-// SIGTERM, SIGINT and SIGHUP end the game as closing its window does: a clean exit, the run
-// said to have stopped with the script unfinished, never "script done".
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT end the game as closing its window does: a clean exit, the
+// run said to have stopped with the script unfinished, never "script done".
 TEST_F(HostileMachineRun, EndingSignalsEndTheGameCleanly) {
     e2e::VirtualDisplay x(scratch);
     ASSERT_FALSE(x.display().empty()) << x.error();
     const struct {
         int signal;
         bool headless;
-    } cases[] = {
-        {SIGHUP, true}, {SIGTERM, true}, {SIGHUP, false}, {SIGTERM, false}, {SIGINT, false}};
+    } cases[] = {{SIGHUP, true},   {SIGTERM, true}, {SIGQUIT, true}, {SIGHUP, false},
+                 {SIGTERM, false}, {SIGINT, false}, {SIGQUIT, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) +
                      (c.headless ? ", headless" : ", in a window"));

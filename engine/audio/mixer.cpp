@@ -80,7 +80,7 @@ void Mixer::send(Control& c, mix::Message::Kind kind, int64_t stamp, float value
 }
 
 VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, double time,
-                    SoundPlacement placement) {
+                    AudioPlacement placement) {
     VoiceId id = nextId_++;
     Control& c = controls_[id];
     c.stopped = true;  // until it proves playable
@@ -91,7 +91,7 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool lo
     }
     c.stopped = false;
     c.clip = std::move(clip);
-    const bool immediate = placement == SoundPlacement::Immediate;
+    const bool immediate = placement == AudioPlacement::Immediate;
     int64_t start = std::max(immediate ? sampleOf(time) : sampleFor(time), nowSample());
     if (!immediate) {
         const double at = std::max(time + lookAhead_, now_);

@@ -65,7 +65,7 @@ class Mixer : public AudioSystem {
     Mixer& operator=(const Mixer&) = delete;
 
     VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, double time,
-                 SoundPlacement placement) override;
+                 AudioPlacement placement) override;
     void setVolume(VoiceId v, float volume) override;
     void setLoop(VoiceId v, bool loop) override;
     void pause(VoiceId v) override;
@@ -94,9 +94,11 @@ class Mixer : public AudioSystem {
     // captured as a float WAV file.
     bool writeCapture(const std::filesystem::path& file, double maxTail, std::string* error);
 
-  protected:
-    // Realtime: the device thread fills `frames` frames; `now` is the steady clock at entry.
+    // Realtime, on the device's callback thread: fills `frames` frames (interleaved stereo) of
+    // the mix; `now` is the steady clock at the callback's entry.
     void pull(float* out, size_t frames, std::chrono::steady_clock::time_point now) noexcept;
+
+  protected:
     const ClockMap& clockMap() const { return clockMap_; }
     // Realtime: the steady clock in seconds, as update() reports it to the clock map (pull()
     // is given its time by the device thread).

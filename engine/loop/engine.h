@@ -76,11 +76,11 @@ class Engine {
     double deltaTime() const { return delta_; }
     uint64_t frameCount() const { return frame_; }
     // When a sound asked for now should start: the running routine's due time, else now.
-    double soundTime() const { return scheduler_.dueTime(time_); }
+    double audioTime() const { return scheduler_.dueTime(time_); }
     // How: a sound asked for by a routine is part of a sequence, any other (a click handler's)
     // was triggered by the user and starts at once.
-    SoundPlacement soundPlacement() const {
-        return scheduler_.insideRoutine() ? SoundPlacement::Sequenced : SoundPlacement::Immediate;
+    AudioPlacement audioPlacement() const {
+        return scheduler_.insideRoutine() ? AudioPlacement::Sequenced : AudioPlacement::Immediate;
     }
 
     // Runs one frame.

@@ -26,7 +26,7 @@ void AudioSource::play() {
     voice_ = 0;
     if (!clip) return;
     const Engine& e = engine();
-    voice_ = a->play(clip, volume_, loop_, e.soundTime(), e.soundPlacement());
+    voice_ = a->play(clip, volume_, loop_, e.audioTime(), e.audioPlacement());
 }
 
 void AudioSource::pause() {

@@ -197,7 +197,7 @@ TEST(RealtimeMixer, PlaysAndStopsSafelyWhileAnotherThreadPulls) {
     double t = 0;
     for (int i = 0; i < 400; ++i, t += 0.001) {
         m.update(t);
-        ids.push_back(m.play(clip, 0.5f, i % 3 == 0, t, eng::SoundPlacement::Sequenced));
+        ids.push_back(m.play(clip, 0.5f, i % 3 == 0, t, eng::AudioPlacement::Sequenced));
         if (i % 5 == 0) m.setVolume(ids[static_cast<size_t>(i / 2)], 0.1f);
         if (i % 7 == 0) m.pause(ids[static_cast<size_t>(i / 3)]);
         if (i % 11 == 0) m.resume(ids[static_cast<size_t>(i / 3)]);

@@ -142,12 +142,12 @@ RunResult measureRun(const RunOptions& o) {
     double sequenceStart = -1, clickTime = -1;  // steady seconds
     {
         const auto opened = Steady::now();
-        auto device = eng::SdlAudioDevice::open(&error);
+        auto device = eng::openSdlAudio(&error);
         if (!device) {
             r.error = error;
             return r;
         }
-        eng::SdlAudioDevice* dev = device.get();
+        eng::DeviceMixer* dev = device.get();
         r.lookAhead = dev->lookAhead();
         r.buffer = static_cast<double>(dev->bufferFrames()) / eng::Mixer::kRate;
 

@@ -26,7 +26,8 @@ class DeviceMixer : public Mixer {
     // null and a reason when there is none.
     using Opener = std::function<std::unique_ptr<AudioDevice>(DeviceMixer&, std::string* error)>;
     // Takes one line per change: "sound: device lost", "sound: no device, retrying (...)",
-    // "sound: device reopened (N-frame buffer)".
+    // "sound: device reopened (N-frame buffer)", and one for each frame in which the output was
+    // found to have stalled (see kStallLine).
     using Reporter = std::function<void(const std::string& line)>;
 
     static constexpr double kFirstRetry = 0.5;    // seconds from a failed open to the next try
@@ -34,6 +35,9 @@ class DeviceMixer : public Mixer {
     // Seconds of play after which a lost device is tried again at once and the back-off starts
     // over; one lost sooner waits for the next step of the back-off.
     static constexpr double kPlayedLong = 8.0;
+    // How a stall is reported: sounds of a sequence started late, or the device fell behind
+    // while one played, so what was heard then was not on its grid.
+    static constexpr const char* kStallLine = "sound: a stall put sounds off their time";
 
     // Tries to open a device at once; without one the first retry comes kFirstRetry after
     // engine time 0.
@@ -65,6 +69,7 @@ class DeviceMixer : public Mixer {
     double openedAt_ = 0;    // engine time the device was opened
     bool saidNone_ = false;  // "no device" was reported since the last change
     int reopens_ = 0;
+    int stallsReported_ = 0;
     std::string openError_;
 };
 

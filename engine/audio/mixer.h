@@ -26,6 +26,7 @@
 // thread has rendered does not matter, so offline runs and tests are deterministic.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -80,6 +81,22 @@ class Mixer : public AudioSystem {
     int64_t sampleFor(double engineTime) const;
     // Voices that still hold memory (ended voices are released by update()).
     size_t voiceCount() const { return controls_.size(); }
+
+    // How the output kept its time so far: the evidence for a sound heard off its place.
+    struct Timing {
+        // Sequenced sounds that started more than kOnTime after their place: asked for too late
+        // (main thread) or taken by the device thread after their first sample was due.
+        int lateSounds = 0;
+        int slips = 0;         // the device fell behind while a sequence was under way
+        double worstSlip = 0;  // seconds
+        int resyncs = 0;       // the clock mapping moved by more than a millisecond
+        int64_t callbacks = 0;
+        int lateCallbacks = 0;        // the device thread called back two buffers or more late
+        double worstCallbackGap = 0;  // seconds, the longest between two callbacks
+    };
+    Timing timing() const;
+    // Seconds a sequenced sound may start after its place and still count as on time.
+    static constexpr double kOnTime = 0.001;
 
     // Offline: renders the next `frames` frames (interleaved stereo) into `out`, overwriting it.
     void render(float* out, size_t frames);
@@ -147,9 +164,16 @@ class Mixer : public AudioSystem {
 
     MessageStack<mix::Message> toAudio_, fromAudio_;
 
+    int lateSounds_ = 0;
+
     // Audio thread only.
     mix::Voice* active_ = nullptr;
     int64_t rendered_ = 0;
+    double lastCallback_ = -1;
+    // Written by the audio thread, read by timing().
+    std::atomic<int> lateOnDevice_{0}, lateCallbacks_{0};
+    std::atomic<int64_t> callbacks_{0};
+    std::atomic<double> worstCallbackGap_{0};
 
     bool follow_ = false, keep_ = false;
     std::vector<float> captured_;

@@ -1,5 +1,6 @@
 // Realtime driving: the engine-to-device clock mapping under late callbacks, late frames, a
-// device clock that drifts, a start-up burst or stall, an underrun and a change of latency; and
+// device clock that drifts, a start-up burst or stall, an underrun and a change of latency,
+// between sequences and while one holds the mapping; and
 // the mixer pulled from another thread while the main thread plays.
 #include <gtest/gtest.h>
 
@@ -15,19 +16,26 @@
 namespace {
 
 // A device whose clock runs `drift` fast, called back every 512 frames up to 2 ms late, and
-// frames of 10-40 ms whose time is reported up to 5 ms after it was sampled.
+// frames of 10-40 ms whose time is reported up to 5 ms after it was sampled; from engine time
+// `sequenceFrom` on the map is told a sequence is under way.
 struct Simulation {
     double drift;
+    double sequenceFrom = 1e9;
     eng::ClockMap map{48000};
     std::mt19937 gen{7};
     double deviceFrames = 0, steady = 40.0;  // the device opened at steady time 40 s
 
-    // Runs until engine time `until`, returning the largest error of the mapping (in samples)
-    // against the truth once `settled` seconds have passed, and the largest change between
-    // consecutive frames of where one fixed engine time maps.
-    std::pair<double, double> run(double until, double settled) {
+    struct Result {
+        double worstError = 0;  // samples, against the truth once settled
+        // Changes between consecutive frames of where one fixed engine time maps: the largest,
+        // and how many there were during the sequence.
+        double worstStep = 0;
+        int moves = 0;
+    };
+    Result run(double until, double settled) {
         std::uniform_real_distribution<double> late(0, 0.002), work(0, 0.005), frame(0.010, 0.040);
-        double engine = 0, worstError = 0, worstJump = 0, lastProbe = NAN;
+        Result r;
+        double engine = 0, lastProbe = NAN;
         double nextCallback = steady;
         while (engine < until) {
             double t = engine + 50.0;  // engine time 0 is steady 50 s
@@ -36,31 +44,50 @@ struct Simulation {
                 deviceFrames += 512;
                 nextCallback += 512 / (48000 * (1 + drift));
             }
-            // No sequence in the first second; from then on one may be under way at any time,
-            // so the mapping must not jump.
-            map.engineFrame(engine, t + work(gen), engine < 1.0);
+            map.engineFrame(engine, t + work(gen), engine < sequenceFrom);
             // Truth: the device frame being started at steady time t.
             double truth = (t - 40.0) * 48000 * (1 + drift);
             if (engine > settled)
-                worstError = std::max(worstError, std::abs(map.sampleAt(engine) - truth));
+                r.worstError = std::max(r.worstError, std::abs(map.sampleAt(engine) - truth));
             double probe = map.sampleAt(until);
-            if (engine > settled && !std::isnan(lastProbe))
-                worstJump = std::max(worstJump, std::abs(probe - lastProbe));
+            if (engine > settled && !std::isnan(lastProbe)) {
+                r.worstStep = std::max(r.worstStep, std::abs(probe - lastProbe));
+                if (engine >= sequenceFrom && probe != lastProbe) ++r.moves;
+            }
             lastProbe = probe;
             engine += frame(gen);
         }
-        return {worstError, worstJump};
+        return r;
     }
 };
 
-TEST(ClockMap, FollowsTheDeviceWithinAMillisecondAndNeverJumps) {
+TEST(ClockMap, FollowsTheDeviceWithinAMillisecondBetweenSequences) {
     for (double drift : {0.0, 1e-4, -2e-4}) {
         Simulation sim{drift};
-        auto [error, jump] = sim.run(30.0, 3.0);
+        auto r = sim.run(30.0, 3.0);
         // A callback covers 512 frames (10.7 ms); the earliest-seen filter keeps the error
         // near the callback jitter rather than the buffer length.
-        EXPECT_LT(error, 48.0) << "drift " << drift;
-        EXPECT_LE(jump, eng::ClockMap::kMaxSlew * 48000 * 0.040 + 1e-9) << "drift " << drift;
+        EXPECT_LT(r.worstError, 48.0) << "drift " << drift;
+        EXPECT_EQ(sim.map.slips(), 0) << "drift " << drift;
+    }
+}
+
+TEST(ClockMap, DuringASequenceHoldsSoSoundsKeepTheirSampleDistanceAndMovesOnlyPastItsBands) {
+    struct Case {
+        double drift;
+        int mostMoves;  // over the 27 s of the sequence
+    };
+    // Still: never moves. 100 ppm fast: 2.7 ms over the sequence, inside the 3 ms held ahead.
+    // 200 ppm slow: 5.4 ms behind, taken a millisecond at a time.
+    for (const Case c : {Case{0.0, 0}, Case{1e-4, 0}, Case{-2e-4, 6}}) {
+        Simulation sim{c.drift, 3.0};
+        auto r = sim.run(30.0, 3.0);
+        EXPECT_LE(r.moves, c.mostMoves)
+            << "drift " << c.drift << ", " << sim.map.slips() << " slips";
+        EXPECT_LE(r.worstError, 48.0 * 3 + 48) << "drift " << c.drift;
+        if (c.drift < 0) {
+            EXPECT_GE(r.moves, 4) << "a slow device is followed";
+        }
     }
 }
 
@@ -153,24 +180,29 @@ TEST(ClockMap, RecoversWithinASecondFromStartUpBurstsUnderrunsAndLatencyChanges)
     }
 }
 
-TEST(ClockMap, DuringASequenceSmallErrorsAreSlewedAndOnlyLargeOnesJump) {
-    // The device keeps 1.5 ms more queued from 5 s: a sequence under way is slewed, not moved.
+TEST(ClockMap, DuringASequenceADeeperQueueIsHeldAndAnUnderrunIsFollowedAtOnce) {
+    // The device keeps 1.5 ms more queued from 5 s: the sequence's mapping does not move.
     Device small;
     small.sequenceFrom = 1.0;
     small.deeperAt = 5;
     small.deeperDepth = 512 + 72;
     Device::Result r = small.run(10.0, 1.0);
-    EXPECT_LE(r.worstStep, eng::ClockMap::kMaxSlew * 48000 * 0.040 + 1e-9);
+    EXPECT_EQ(r.worstStep, 0.0);
     EXPECT_EQ(small.map.resyncs(), 0);
+    EXPECT_EQ(small.map.slips(), 0);
 
-    // 100 ms without callbacks: the sequence is off anyway, so the map jumps to the device.
-    Device large;
-    large.sequenceFrom = 1.0;
-    large.blockedFrom = 5;
-    large.blockedFor = 0.1;
-    r = large.run(10.0, 6.0);
-    EXPECT_LT(r.worstError, 48.0);
-    EXPECT_GE(large.map.resyncs(), 1);
+    // Callbacks stall 15 ms and 100 ms: the device falls behind (it plays silence meanwhile),
+    // and the mapping is back on it within the estimate's window, each counted as a slip.
+    for (double stall : {0.015, 0.1}) {
+        Device d;
+        d.sequenceFrom = 1.0;
+        d.blockedFrom = 5;
+        d.blockedFor = stall;
+        r = d.run(10.0, 5.0 + stall + 0.6);
+        EXPECT_LT(r.worstError, 48.0) << stall << " " << d.map.slips() << " " << d.map.worstSlip();
+        EXPECT_EQ(d.map.slips(), 1) << stall;
+        EXPECT_GE(d.map.worstSlip(), stall - 0.0107 - 0.003) << stall;
+    }
 }
 
 // Exposes the device side of the mixer to a test thread.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <random>
@@ -122,9 +123,11 @@ RunResult measureRun(const RunOptions& o) {
     std::unique_ptr<BusyCores> load;
     if (o.loaded)
         load = std::make_unique<BusyCores>(static_cast<int>(std::thread::hardware_concurrency()));
+    else if (o.busyProcesses > 0)
+        load = std::make_unique<BusyCores>(o.busyProcesses);
 
     std::string error;
-    auto server = SoundServer::start(&error);
+    auto server = SoundServer::start(&error, o.server);
     if (!server) {
         r.error = error;
         return r;
@@ -134,8 +137,8 @@ RunResult measureRun(const RunOptions& o) {
         r.error = error;
         return r;
     }
-    setenv("PULSE_SERVER", server->address().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    for (const auto& [name, value] : server->clientEnvironment())
+        setenv(name.c_str(), value.c_str(), 1);
 
     std::mt19937_64 gen(o.seed);
     std::uniform_real_distribution<double> frameLength(0.010, 0.040);
@@ -196,6 +199,12 @@ RunResult measureRun(const RunOptions& o) {
         if (seq) sequenceStart = clock->steadyOf(seq->startTime);
         clickTime = clock->steadyOf(clicker->playedAt);
         r.resyncs = dev->clockResyncs();
+        const eng::Mixer::Timing t = dev->timing();
+        r.lateSounds = t.lateSounds;
+        r.slips = t.slips;
+        r.worstSlip = t.worstSlip;
+        r.lateCallbacks = t.lateCallbacks;
+        r.worstCallbackGap = t.worstCallbackGap;
     }
     recorder->stop();
     if (!r.error.empty()) return r;
@@ -203,6 +212,9 @@ RunResult measureRun(const RunOptions& o) {
         r.error = recorder->error();
         return r;
     }
+    r.captureGap = recorder->gap();
+    r.recorderRealtime = recorder->realtime();
+    r.recorderLongestRead = recorder->longestRead();
 
     auto found = onsets(recorder->left());
     r.onsets = static_cast<int>(found.size());
@@ -215,11 +227,25 @@ RunResult measureRun(const RunOptions& o) {
     r.firstLatency = recorder->steadyTimeOf(static_cast<double>(found[0])) - sequenceStart;
     auto heard = [&](size_t i) { return recorder->steadyTimeOf(static_cast<double>(found[i])); };
     for (int i = 1; i < o.beats; ++i) {
-        double err = heard(static_cast<size_t>(i)) - heard(0) - i * o.step;
+        const auto k = static_cast<size_t>(i);
+        const double err =
+            static_cast<double>(found[k] - found[0]) / MonitorRecorder::kRate - i * o.step;
         r.stepErrors.push_back(err);
+        r.steadyStepErrors.push_back(heard(k) - heard(0) - i * o.step);
         r.worstStepError = std::max(r.worstStepError, std::abs(err));
     }
     r.immediateLatency = recorder->steadyTimeOf(static_cast<double>(found[o.beats])) - clickTime;
+    return r;
+}
+
+RunResult measureRunWithWholeRecording(const RunOptions& o) {
+    RunResult r = measureRun(o);
+    if (r.error.empty() && !r.captureGap.empty()) {
+        std::printf("capture gap, measuring again: %s\n", r.captureGap.c_str());
+        r = measureRun(o);
+        if (r.error.empty() && !r.captureGap.empty())
+            r.error = "the recording had a gap twice: " + r.captureGap;
+    }
     return r;
 }
 

@@ -4,10 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+source scripts/build_dir.sh
 ensure_packages "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 
 dir=${1:-build-package}
-if [ ! -f "$dir/CMakeCache.txt" ]; then
+if needs_configure "$dir"; then
     # The hardening and optimisation flags Debian packages are built with, all hardening on.
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS)

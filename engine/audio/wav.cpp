@@ -155,7 +155,12 @@ std::vector<uint8_t> encodeWav(std::span<const float> samples, int channels, int
         out.push_back(static_cast<uint8_t>(v));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    // Byte by byte like the numbers: a range insert into the reserved vector makes g++ 12 at -O3
+    // warn of a write past its end (-Wstringop-overflow, a false positive).
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(t[i]));
+    };
     tag("RIFF");
     put32(36 + dataSize);
     tag("WAVE");

@@ -187,8 +187,8 @@ class Emitter {
             w_.i32(id);
             w_.string(c.name);
             w_.i32(static_cast<int32_t>(c.memberNames.size()));
-            for (const auto& m : c.memberNames)
-                w_.string(m);
+            for (const auto& member : c.memberNames)
+                w_.string(member);
             if (c.hasTypes) {
                 for (const TypeRef& t : c.memberTypes)
                     w_.u8(static_cast<uint8_t>(t.binary));

@@ -75,7 +75,7 @@ void Prefs::load() {
             why = "is not valid JSON";
         } else {
             // Each value on its own: one that cannot be used leaves the others as they are.
-            auto section = [&](const char* name, auto read) {
+            auto section = [&](const char* name, auto readValue) {
                 if (!j.contains(name)) return;
                 const auto& s = j.at(name);
                 if (!s.is_object()) {
@@ -84,7 +84,7 @@ void Prefs::load() {
                     return;
                 }
                 for (auto& [k, x] : s.items()) {
-                    if (auto v = read(x))
+                    if (auto v = readValue(x))
                         values_[k] = *v;
                     else
                         log_.warning("preferences file " + file_.string() + ": the value of \"" +

@@ -3,9 +3,9 @@
 // destroyed. T names its object through `static constexpr const char* 类名`.
 #pragma once
 
-#include "frame/普通单例.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/object.h"
+#include "frame/普通单例.h"
 
 template <class T>
 class 继承单例 : public eng::Component {

@@ -55,7 +55,7 @@ void 历史成绩::初始化() {
 void 历史成绩::生成历史成绩对象(列表行& 行, const 闯关& r) {
     行.gameObject()->rect().localScale = {1, 1, 1};
     if (auto* 文本 = 行.gameObject()->findChild("成绩文本"))
-        if (auto* t = 文本->getComponent<eng::Text>()) t->text = 成绩文本(r);
+        if (auto* 字 = 文本->getComponent<eng::Text>()) 字->text = 成绩文本(r);
 }
 
 void 历史成绩::点击(const std::string& 名称) {
@@ -70,7 +70,7 @@ void 历史成绩::画进步() {
     int 列数 = std::max(1, static_cast<int>(布局矩形(*图).w));
     if (形) 进步图::画(*形, 按开始, 列数);
     UI对象.at("空白文本").对象->setActive(按开始.empty());
-    if (auto* t = 获取UI<eng::Text>("概况文本")) t->text = 进步概况(按开始);
+    if (auto* 字 = 获取UI<eng::Text>("概况文本")) 字->text = 进步概况(按开始);
 }
 
 void 历史成绩::update() {
@@ -109,5 +109,6 @@ void 历史成绩::更新指示() {
     r.sizeDelta = {0, 0};
     r.anchoredPosition = {0, 0};
     轨道->setActive(总高 > 视高);
-    if (auto* t = 获取UI<eng::Text>("位置文本")) t->text = 位置文本(列表->看见的行(), 列表->行数());
+    if (auto* 字 = 获取UI<eng::Text>("位置文本"))
+        字->text = 位置文本(列表->看见的行(), 列表->行数());
 }

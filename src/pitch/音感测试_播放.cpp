@@ -3,11 +3,11 @@
 // only then are the keyboard and buttons enabled.
 #include <algorithm>
 
+#include "engine/ui/text.h"
 #include "pitch/音感测试.h"
 #include "records/规则.h"
 #include "services/方法.h"
 #include "services/节拍钟.h"
-#include "engine/ui/text.h"
 
 namespace {
 constexpr double k拍长 = 0.5;  // seconds from one beat to the next
@@ -23,8 +23,8 @@ void 音感测试::一阶段() {
     按钮_.显示(阶段(), 模式(), 重播次数);
     钢琴可弹 = false;
     for (int n = 0; n <= k倒数; ++n)
-        if (auto* t = 获取UI<eng::Text>("倒计时" + std::to_string(n)))
-            t->color = 方法::单例().颜色转换("FFF77A");
+        if (auto* 字 = 获取UI<eng::Text>("倒计时" + std::to_string(n)))
+            字->color = 方法::单例().颜色转换("FFF77A");
     startRoutine(播放测试音());
 }
 
@@ -32,8 +32,8 @@ eng::Routine 音感测试::播放测试音() {
     const 节拍钟 钟 = 节拍钟::从现在(k拍长);
     eng::GameObject* 组 = UI对象.at("倒计时").对象;
     auto 点亮数字 = [this](int v) {
-        if (auto* t = 获取UI<eng::Text>("倒计时" + std::to_string(v)))
-            t->color = 方法::单例().颜色转换("FFA2E3");
+        if (auto* 字 = 获取UI<eng::Text>("倒计时" + std::to_string(v)))
+            字->color = 方法::单例().颜色转换("FFA2E3");
     };
     const std::string 参考键 = std::to_string(规则::参考琴键);
     int 拍 = 0;

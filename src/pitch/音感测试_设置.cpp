@@ -53,7 +53,7 @@ void 音感测试::awake() {
 }
 
 void 音感测试::设文本(const std::string& 名称, const std::string& 文本) {
-    if (auto* t = 获取UI<eng::Text>(名称)) t->text = 文本;
+    if (auto* 字 = 获取UI<eng::Text>(名称)) 字->text = 文本;
 }
 
 void 音感测试::设阶段(测试阶段 阶段) {
@@ -99,8 +99,8 @@ void 音感测试::确定当前关卡播放音色(int 关卡) {
         std::erase(池, k);
     };
     for (int i = 0; i < n; ++i) {
-        auto& g = 音色列表[static_cast<size_t>(当前关卡音色组)];
-        拿走(g, m.随机数(0, static_cast<int>(g.size()) - 1));
+        auto& 组 = 音色列表[static_cast<size_t>(当前关卡音色组)];
+        拿走(组, m.随机数(0, static_cast<int>(组.size()) - 1));
     }
     for (int i = 0; i < 关卡 - n; ++i)
         拿走(池, m.随机数(0, static_cast<int>(池.size()) - 1));

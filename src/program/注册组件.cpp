@@ -1,8 +1,8 @@
 // The app's scene components by name (see 注册组件.h).
 #include "program/注册组件.h"
 
-#include "program/初始化.h"
 #include "engine/scene/registry.h"
+#include "program/初始化.h"
 
 #include "ads/注册.h"
 

@@ -67,7 +67,7 @@ void 节奏感测试::awake() {
 }
 
 void 节奏感测试::设文本(const std::string& 名称, const std::string& 文本) {
-    if (auto* t = 获取UI<eng::Text>(名称)) t->text = 文本;
+    if (auto* 字 = 获取UI<eng::Text>(名称)) 字->text = 文本;
 }
 
 void 节奏感测试::设阶段(测试阶段 阶段) {

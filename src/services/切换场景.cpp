@@ -1,8 +1,8 @@
 // The scene switcher (see 切换场景.h).
 #include "services/切换场景.h"
 
-#include "frame/mono.h"
 #include "engine/loop/engine.h"
+#include "frame/mono.h"
 
 void 切换场景::同步加载场景(const std::string& 场景, eng::Callback<> 事件) {
     eng::Engine::current().loadScene(场景);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/callback.h"
-#include "frame/普通单例.h"
 #include "engine/loop/routine.h"
+#include "frame/普通单例.h"
 
 class 切换场景 : public 普通单例<切换场景> {
   public:

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/callback.h"
-#include "frame/普通单例.h"
 #include "engine/scene/game_object.h"
+#include "frame/普通单例.h"
 
 class 对象池数据 {
   public:

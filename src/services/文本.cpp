@@ -69,4 +69,3 @@ std::string 格式化时间(const std::string& 格式, const std::tm& t) {
     }
     return out;
 }
-

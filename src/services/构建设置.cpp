@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/普通单例.h"
 #include "engine/loop/engine.h"
 #include "engine/storage/atomic_file.h"
+#include "frame/普通单例.h"
 
 namespace {
 struct 设置缓存 : 普通单例<设置缓存> {

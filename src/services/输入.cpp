@@ -1,9 +1,9 @@
 // Keyboard input (see 输入.h).
 #include "services/输入.h"
 
+#include "engine/loop/engine.h"
 #include "frame/mono.h"
 #include "frame/事件.h"
-#include "engine/loop/engine.h"
 
 输入::输入() {
     monom::单例().添加更新事件(eng::Callback<>::member(this, &输入::更新事件, "输入::更新事件"));

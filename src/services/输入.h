@@ -2,8 +2,8 @@
 // centre. Detection is a switch; the app checks no key.
 #pragma once
 
-#include "frame/普通单例.h"
 #include "engine/platform/keyboard.h"
+#include "frame/普通单例.h"
 
 class 输入 : public 普通单例<输入> {
   public:

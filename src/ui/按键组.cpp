@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "services/方法.h"
 #include "engine/ui/image.h"
+#include "services/方法.h"
 #include "ui/面板.h"
 
-按键组::按键组(面板& 面板, std::vector<std::string> 键名, 外观 外观)
-    : 面板_(面板), 键名_(std::move(键名)), 外观_(std::move(外观)) {}
+按键组::按键组(面板& 面板, std::vector<std::string> 键名, 外观 各样子)
+    : 面板_(面板), 键名_(std::move(键名)), 外观_(std::move(各样子)) {}
 
 eng::GameObject* 按键组::键(const std::string& 名称) const {
     auto it = 面板_.UI对象.find(名称);
@@ -24,14 +24,17 @@ std::string 按键组::所属(const std::string& 名称) const {
     return k && k->parent() ? k->parent()->name() : std::string();
 }
 
-void 按键组::设样子(const std::string& 名称, 样子 样子) const {
+void 按键组::设样子(const std::string& 名称, 样子 新样子) const {
     eng::GameObject* k = 键(名称);
     if (!k) return;
     auto* img = k->getComponent<eng::Image>();
     if (!img) return;
-    const 键图& 图 = 样子 == 样子::静止 ? 外观_.静止 : 样子 == 样子::选中 ? 外观_.选中 : 外观_.错误;
+    const 键图& 图 = 新样子 == 样子::静止   ? 外观_.静止
+                     : 新样子 == 样子::选中 ? 外观_.选中
+                                            : 外观_.错误;
     if (图.接父名 && !k->parent()) return;
-    img->sprite = 方法::单例().加载<eng::Sprite>(图.接父名 ? 图.路径 + k->parent()->name() : 图.路径);
+    img->sprite =
+        方法::单例().加载<eng::Sprite>(图.接父名 ? 图.路径 + k->parent()->name() : 图.路径);
 }
 
 bool 按键组::选了(const std::string& 名称) const {

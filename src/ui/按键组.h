@@ -30,14 +30,14 @@ class 按键组 {
         键图 静止, 选中, 错误;
     };
 
-    按键组(面板& 面板, std::vector<std::string> 键名, 外观 外观);
+    按键组(面板& 面板, std::vector<std::string> 键名, 外观 各样子);
 
     const std::vector<std::string>& 键名() const { return 键名_; }
     bool 有(const std::string& 名称) const;
     eng::GameObject* 键(const std::string& 名称) const;
     // The name of the key's parent object (the keyboard's key kind, the grid's timbre).
     std::string 所属(const std::string& 名称) const;
-    void 设样子(const std::string& 名称, 样子 样子) const;
+    void 设样子(const std::string& 名称, 样子 新样子) const;
 
     // Picks, in the order made.
     const std::vector<std::string>& 已选() const { return 已选_; }

@@ -2,8 +2,12 @@
 // keep the stored ints (测试状态 0, 1, 2; 游戏类型 0 or other) and read them through these.
 #pragma once
 
-enum class 测试阶段 : int { 作答 = 0, 失败 = 1, 通过 = 2 };  // listening and answering, failed, passed
-enum class 游戏模式 { 闯关, 自由体验 };                        // a challenge run, free play
+enum class 测试阶段 : int {
+    作答 = 0,
+    失败 = 1,
+    通过 = 2
+};                                       // listening and answering, failed, passed
+enum class 游戏模式 { 闯关, 自由体验 };  // a challenge run, free play
 
 inline 游戏模式 模式之于(int 游戏类型) {
     return 游戏类型 == 0 ? 游戏模式::闯关 : 游戏模式::自由体验;

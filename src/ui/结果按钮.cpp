@@ -5,8 +5,8 @@
 #include "engine/ui/text.h"
 #include "ui/面板.h"
 
-结果按钮::结果按钮(面板& 面板, std::string 通过语, std::function<int()> 已得分, 步骤 步骤)
-    : 面板_(面板), 通过语_(std::move(通过语)), 已得分_(std::move(已得分)), 步骤_(std::move(步骤)) {}
+结果按钮::结果按钮(面板& 面板, std::string 通过语, std::function<int()> 已得分, 步骤 各步)
+    : 面板_(面板), 通过语_(std::move(通过语)), 已得分_(std::move(已得分)), 步骤_(std::move(各步)) {}
 
 结果按钮::标题 结果按钮::标题表(测试阶段 阶段, 游戏模式 模式, int 重播次数) const {
     switch (阶段) {

@@ -27,7 +27,7 @@ class 结果按钮 {
 
     // `通过语` is button 1's caption after a pass; `已得分` gives the run's points so far for
     // button 2 after a failure in a challenge run.
-    结果按钮(面板& 面板, std::string 通过语, std::function<int()> 已得分, 步骤 步骤);
+    结果按钮(面板& 面板, std::string 通过语, std::function<int()> 已得分, 步骤 各步);
 
     // The captions of a state and mode.
     标题 标题表(测试阶段 阶段, 游戏模式 模式, int 重播次数) const;

@@ -60,7 +60,7 @@ class 面板 : public eng::Component {
         auto it = UI组件.find(名称);
         if (it == UI组件.end()) return nullptr;
         for (auto* c : it->second)
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* found = dynamic_cast<T*>(c)) return found;
         return nullptr;
     }
 };

@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       文本情形{"PassedEverything", 12, 31, 21, 45, 10, 10,
                                "1231-21:45\u3000\u3000总分\uFF1A100\n音准测试\uFF1A10级\u300060分\n"
                                "节奏测试\uFF1A10级\u300040分"}),
-    [](const auto& info) {
-        std::string n = info.param.名;
+    [](const auto& row) {
+        std::string n = row.param.名;
         n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
         return n;
     });

@@ -74,11 +74,12 @@ TEST_P(TryLevel, OpensTheTestInFreePlayAtThatLevelAndTheListIsBackUnchanged) {
     EXPECT_TRUE(saved() == fileBefore) << "free play changed the save file";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, TryLevel,
-    ::testing::Values(TryCase{测试种类::音感, 1, false}, TryCase{测试种类::节奏感, 3, false},
-                      TryCase{测试种类::音感, 5, true}, TryCase{测试种类::节奏感, 8, true}),
-    [](const auto& info) { return caseName(info.param.test, info.param.level); });
+INSTANTIATE_TEST_SUITE_P(Rows, TryLevel,
+                         ::testing::Values(TryCase{测试种类::音感, 1, false},
+                                           TryCase{测试种类::节奏感, 3, false},
+                                           TryCase{测试种类::音感, 5, true},
+                                           TryCase{测试种类::节奏感, 8, true}),
+                         [](const auto& row) { return caseName(row.param.test, row.param.level); });
 
 TEST_F(LevelSelectTest, NoClickOnACoveredRowStartsItsTest) {
     // A video is ready, so a click on the cover shows it; none may start the test.

@@ -34,13 +34,14 @@ TEST_P(UnlockOneRow, UncoversItsOwnRowOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, UnlockOneRow,
-    ::testing::Values(UnlockCase{测试种类::音感, 4, true}, UnlockCase{测试种类::节奏感, 4, true},
-                      UnlockCase{测试种类::音感, 8, true}, UnlockCase{测试种类::节奏感, 8, true},
-                      UnlockCase{测试种类::音感, 9, false},
-                      UnlockCase{测试种类::节奏感, 10, false}),
-    [](const auto& info) { return caseName(info.param.test, info.param.level); });
+INSTANTIATE_TEST_SUITE_P(Levels, UnlockOneRow,
+                         ::testing::Values(UnlockCase{测试种类::音感, 4, true},
+                                           UnlockCase{测试种类::节奏感, 4, true},
+                                           UnlockCase{测试种类::音感, 8, true},
+                                           UnlockCase{测试种类::节奏感, 8, true},
+                                           UnlockCase{测试种类::音感, 9, false},
+                                           UnlockCase{测试种类::节奏感, 10, false}),
+                         [](const auto& row) { return caseName(row.param.test, row.param.level); });
 
 TEST_F(LevelSelectTest, PermanentUnlockSurvivesARestart) {
     grantVideosAtOnce();

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, PitchJudgingTest,
                          ::testing::Values(JudgingCase{"ExactInReverseOrder", 3, false, false, 2},
                                            JudgingCase{"OneExtraPick", 2, true, false, 1},
                                            JudgingCase{"AMissedNote", 3, false, true, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PitchTest, MarksArrivingAfterANewSetUpOrAHideAreDropped) {
     auto* p = openFreePlay(1);
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PitchLeavingTest,
                          ::testing::Values(LeavingCase{"PassButton1", true, "再听一遍"},
                                            LeavingCase{"PassButton2", true, "提交"},
                                            LeavingCase{"FailButton2", false, "提交"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PitchTest, ReviveReplaysTheSameNotesWithFreshReplays) {
     e().prefs().setInt("mmmmmgg", 1);  // the video is granted at once

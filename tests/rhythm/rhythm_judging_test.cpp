@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RhythmJudgingTest,
                                            JudgingCase{"AnExtraClap", 3, true, false, 1},
                                            JudgingCase{"AMissedKick", 1, false, true, 1},
                                            JudgingCase{"Both", 1, true, true, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(RhythmTest, NoMarksAtLevelOneIsFiveWrongKicks) {
     auto* p = openFreePlay(1);
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, RhythmLeavingTest,
                          ::testing::Values(LeavingCase{"PassButton1", true, "再听一遍"},
                                            LeavingCase{"PassButton2", true, "提交"},
                                            LeavingCase{"FailButton2", false, "提交"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(RhythmTest, ReviveReplaysTheSamePatternWithTwoFreshReplays) {
     e().prefs().setInt("mmmmmgg", 1);  // the video is granted at once

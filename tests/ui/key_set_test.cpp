@@ -128,8 +128,8 @@ TEST_P(LateMarkTest, IsDroppedAndDestroyed) {
 INSTANTIATE_TEST_SUITE_P(Before, LateMarkTest,
                          ::testing::Values(Before::SetUpAgain, Before::KeyDestroyed,
                                            Before::PanelHidden),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& row) {
+                             switch (row.param) {
                                  case Before::SetUpAgain:
                                      return "AfterTheNextSetUp";
                                  case Before::KeyDestroyed:

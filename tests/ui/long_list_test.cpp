@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       范围情形{"PaddingTop", 100, {100, 0, 50, 0}, 150, 100, 0, {1, 1}},
                       范围情形{"AllFit", 3, {100, 0, 0, 0}, 0, 500, 1, {0, 2}},
                       范围情形{"NoHeight", 4, {0, 0, 0, 0}, 0, 500, 1, {0, 3}}),
-    [](const auto& info) { return std::string(info.param.名); });
+    [](const auto& row) { return std::string(row.param.名); });
 
 }  // namespace
 }  // namespace rowtest

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LateClone,
                                            迟到情形{"PanelHiddenSameFrame", true, true},
                                            迟到情形{"ContainerDestroyedEarlierFrame", false, false},
                                            迟到情形{"ContainerDestroyedSameFrame", false, true}),
-                         [](const auto& info) { return std::string(info.param.名); });
+                         [](const auto& row) { return std::string(row.param.名); });
 
 TEST_F(RowListTest, ClonesFromTheLoaderAfterThePanelIsHiddenAreDropped) {
     // The real loader, counted on the way: the clones do arrive, and none stays.

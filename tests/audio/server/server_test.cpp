@@ -48,14 +48,14 @@ void expectTiming(bool loaded, soundtest::ServerKind server = soundtest::ServerK
 
     // The recording is timed to about a millisecond: allow that much before the look-ahead.
     EXPECT_GE(r.firstLatency, r.lookAhead - 2 * ms);
-    const double server = soundtest::serverLatency(o.server);
-    EXPECT_LE(r.firstLatency, r.lookAhead + r.buffer + server + 5 * ms);
+    const double serverLag = soundtest::serverLatency(o.server);
+    EXPECT_LE(r.firstLatency, r.lookAhead + r.buffer + serverLag + 5 * ms);
     ASSERT_EQ(r.stepErrors.size(), 3u);
     for (size_t i = 0; i < r.stepErrors.size(); ++i)
         EXPECT_LE(std::abs(r.stepErrors[i]), 1 * ms) << "beat " << i + 1;
     // The next block the device renders, then its buffer.
     EXPECT_GE(r.immediateLatency, -2 * ms);
-    EXPECT_LE(r.immediateLatency, 2 * r.buffer + server + 5 * ms);
+    EXPECT_LE(r.immediateLatency, 2 * r.buffer + serverLag + 5 * ms);
 }
 
 TEST(SoundServer, SequenceAndClickLandOnTimeWhenIdle) {

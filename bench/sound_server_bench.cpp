@@ -109,6 +109,12 @@ int main(int argc, char** argv) {
                         std::printf("  run %d: %s\n", i + 1, r.error.c_str());
                         continue;
                     }
+                    if (r.onsets != o.beats + 1) {  // lost in a reported stall
+                        ++row.stalls;
+                        std::printf("  run %d: %d onsets heard, a stall reported\n", i + 1,
+                                    r.onsets);
+                        continue;
+                    }
                     double worstStep = 0, previous = 0;
                     for (double e : r.stepErrors) {
                         worstStep = std::max(worstStep, std::abs(e - previous));

@@ -89,8 +89,13 @@ ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o)
     double fromSample = (clickSteady - recorder->steadyTimeOf(0)) * recorder->rate();
     if (fromSample < 0) return r.error = "the recording starts after the click", r;
     auto found = coarseOnsets(x, static_cast<size_t>(fromSample));
-    if (found.size() < 3)
-        return r.error = "found " + std::to_string(found.size()) + " beeps after the click", r;
+    if (found.size() < 3) {
+        // Lost in a stall the program reported, or else not held by the capture (measured
+        // again like a gap, then an error).
+        if (r.stall.empty() && r.captureGap.empty())
+            r.captureGap = "found " + std::to_string(found.size()) + " beeps after the click";
+        return r;
+    }
     std::vector<double> heard;  // samples into the recording
     for (size_t i = 0; i < 3; ++i)
         heard.push_back(refine(x, clip->samples, found[i]));

@@ -27,17 +27,17 @@ void expectCountdown(bool loaded,
             r.error = "the recording had a gap twice: " + r.captureGap;
     }
     ASSERT_TRUE(r.error.empty()) << r.error << "\nthe program said:\n" << r.programOutput;
+    if (!r.stall.empty()) {
+        // The game said this playback was not on its grid; the figures stand for the benchmarks.
+        std::printf("the program reported a stall, the limits do not apply: %s\n", r.stall.c_str());
+        return;
+    }
     const double ms = 1e-3;
     std::printf(
         "first beep %.1f ms after the click's frame (look-ahead %.1f ms, buffer %.1f ms), "
         "worst step %.3f ms, game-to-wall spread of the dumps %.2f ms\n",
         r.firstLatency / ms, r.lookAhead / ms, r.buffer / ms, r.worstStepError / ms,
         r.clockSpread / ms);
-    if (!r.stall.empty()) {
-        // The game said this playback was not on its grid; the figures stand for the benchmarks.
-        std::printf("the program reported a stall, the limits do not apply: %s\n", r.stall.c_str());
-        return;
-    }
     // The recording and the click's wall time are each known to about a millisecond.
     EXPECT_GE(r.firstLatency, r.lookAhead - 2 * ms);
     EXPECT_LE(r.firstLatency, r.lookAhead + r.buffer + soundtest::serverLatency(server) + 5 * ms);

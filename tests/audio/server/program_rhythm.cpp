@@ -68,8 +68,13 @@ ProgramRhythmResult measureProgramRhythm(const ProgramRhythmOptions& o) {
     }
     const auto& x = recorder->left();
     auto found = coarseOnsets(x, static_cast<size_t>(fromSample));
-    if (found.size() < 13)
-        return r.error = "heard " + std::to_string(found.size()) + " drums, not 13", r;
+    if (found.size() < 13) {
+        // Lost in a stall the program reported, or else not held by the capture (measured
+        // again like a gap, then an error).
+        if (r.stall.empty() && r.captureGap.empty())
+            r.captureGap = "heard " + std::to_string(found.size()) + " drums, not 13";
+        return r;
+    }
     r.sinkRate = recorder->rate();
     const double firstSample = refine(x, clips["hat"], found[0]);
     const double first = recorder->steadyTimeOf(firstSample);

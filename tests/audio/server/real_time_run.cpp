@@ -189,7 +189,7 @@ RunResult measureRun(const RunOptions& o) {
                        e.time() > seq->startTime + (o.beats - 1) * o.step + 0.5) {
                 clicker->armed = true;
             } else if (clicker->playedAt >= 0 && doneAt < 0) {
-                doneAt = e.time() + 0.4;
+                doneAt = e.time() + 0.8;
             } else if (doneAt >= 0 && e.time() > doneAt) {
                 break;
             }
@@ -219,8 +219,11 @@ RunResult measureRun(const RunOptions& o) {
     auto found = onsets(recorder->left());
     r.onsets = static_cast<int>(found.size());
     if (r.onsets != o.beats + 1) {
-        r.error = "found " + std::to_string(r.onsets) + " onsets in the recording, not " +
-                  std::to_string(o.beats + 1);
+        // A sound lost in a stall the game reported, or (unreported) the recording's tail or a
+        // sound that the capture did not hold: measured again like a gap, then an error.
+        const std::string missing = "found " + std::to_string(r.onsets) +
+                                    " onsets in the recording, not " + std::to_string(o.beats + 1);
+        if (!r.stallReported() && r.captureGap.empty()) r.captureGap = missing;
         return r;
     }
     r.sinkRate = recorder->rate();

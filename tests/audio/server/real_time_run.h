@@ -37,7 +37,7 @@ struct RunResult {
     // Seconds from the frame that played the sound outside a routine to its onset.
     double immediateLatency = 0;
     double sinkRate = 0;  // samples the null sink played per steady second
-    int onsets = 0;       // found in the recording (beats + 1 expected)
+    int onsets = 0;       // found in the recording (beats + 1 expected; the timings only then)
     int resyncs = 0;      // of the clock map while synced
     // The game's own evidence (see eng::Mixer::Timing): sounds it knows started late and
     // the device falling behind during the sequence, with the callbacks' lateness.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/template_reader.h"
+#include "engine/backend/headless/headless_platform.h"
 #include "engine/loop/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -15,6 +16,7 @@ namespace {
 
 std::unique_ptr<eng::Engine> makeEngine() {
     eng::EngineConfig c;
+    c.platform = std::make_unique<eng::HeadlessPlatform>();
     c.quietLog = true;
     return std::make_unique<eng::Engine>(std::move(c));
 }

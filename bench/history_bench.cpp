@@ -13,8 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/headless/headless_platform.h"
+#include "engine/loop/click.h"
 #include "engine/loop/engine.h"
-#include "engine/ui/click.h"
 #include "engine/ui/draw_list.h"
 #include "frame/普通单例.h"
 #include "program/注册组件.h"
@@ -61,6 +62,7 @@ struct 游戏 {
     std::unique_ptr<eng::Engine> e;
     游戏() {
         eng::EngineConfig c;
+        c.platform = std::make_unique<eng::HeadlessPlatform>();
         c.assetRoots = {TINGLI_BENCH_ASSETS};
         c.dataDir = 存档s().目录;
         c.quietLog = true;

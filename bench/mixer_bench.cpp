@@ -19,7 +19,8 @@ std::shared_ptr<const eng::AudioClip> tone(int channels) {
     c->channels = channels;
     c->samples.resize(static_cast<size_t>(eng::Mixer::kRate) * channels);
     for (size_t i = 0; i < c->samples.size(); ++i) {
-        double t = static_cast<double>(i / channels) / eng::Mixer::kRate;
+        const size_t frame = i / static_cast<size_t>(channels);
+        double t = static_cast<double>(frame) / eng::Mixer::kRate;
         c->samples[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440 * t));
     }
     return c;

@@ -14,6 +14,7 @@
 #include <numbers>
 
 #include "engine/audio/mixer.h"
+#include "engine/backend/headless/headless_platform.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/routine.h"
 #include "engine/scene/audio_source.h"
@@ -77,6 +78,7 @@ struct Result {
 
 Result runSequence(uint64_t seed) {
     eng::EngineConfig c;
+    c.platform = std::make_unique<eng::HeadlessPlatform>();
     c.quietLog = true;
     c.clock = std::make_unique<eng::VirtualClock>(0.010, 0.040, seed);
     auto mixer = std::make_unique<eng::Mixer>(eng::Mixer::Mode::Offline);

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "engine/backend/headless/headless_platform.h"
 #include "engine/loop/engine.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/scroll_view.h"
@@ -40,6 +41,7 @@ struct 长列表 {
             {"name": "按钮", "rect": {"anchor": [1, 0.5], "size": [120, 80]},
              "components": [{"type": "Image"}, {"type": "Button"}]}]})";
         eng::EngineConfig c;
+        c.platform = std::make_unique<eng::HeadlessPlatform>();
         c.assetRoots = {目录};
         c.quietLog = true;
         e = std::make_unique<eng::Engine>(std::move(c));

@@ -12,6 +12,10 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev mono-runtime mono-mcs 
     pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
     "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream lintian)
 
+# The browser build (scripts/web-build.sh) and its tests: emscripten, the font tools that cut the
+# UI font down, Chromium for the tests (puppeteer-core comes from npm, see tests/web).
+WEB_PACKAGES=(emscripten python3-fonttools chromium dpkg-dev xz-utils fonts-noto-cjk)
+
 ensure_packages() {
     local missing=()
     local p

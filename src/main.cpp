@@ -13,6 +13,10 @@
 #include "engine/storage/data_folder.h"
 #include "program/程序.h"
 #include "program/资源目录.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/web/page_storage.h"
+#include "engine/backend/web/page_window.h"
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitized builds (the tests): ignore the one-time allocations that fontconfig and SDL keep for
@@ -82,12 +86,19 @@ int main(int argc, char** argv) {
         std::string error;
         eng::SdlWindowOptions 窗口;
         窗口.title = "听力训练";
+#ifdef __EMSCRIPTEN__
+        eng::web::fitWindowToPage(窗口);
+        eng::web::persistEveryWrite();
+#endif
         auto window = eng::SdlPlatform::create(窗口, &error);
         if (!window) {
             std::fprintf(stderr, "tingli: %s (try --headless)\n", error.c_str());
             return 1;
         }
         eng::SdlPlatform* w = window.get();
+#ifdef __EMSCRIPTEN__
+        eng::web::followPageSize(w->window());
+#endif
         后端.平台 = std::move(window);
         后端.无窗口 = false;
         后端.时钟 = std::make_unique<eng::RealClock>();

@@ -45,6 +45,8 @@ class Callback {
         return c;
     }
 
+    // `label` is moved into label_ (clang-tidy 14 misses the move in this member template).
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     static Callback function(void (*fn)(Args...), std::string label = "function") {
         Callback c;
         c.fn_ = fn;

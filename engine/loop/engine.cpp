@@ -1,7 +1,8 @@
 // The frame loop and engine wiring (see engine.h).
 #include "engine/loop/engine.h"
 
-#include "engine/backend/headless/headless_platform.h"
+#include <stdexcept>
+
 #include "engine/ui/register_ui.h"
 
 namespace eng {
@@ -28,12 +29,14 @@ Engine::Engine(EngineConfig c)
     : previous_(currentSlot()),
       random_(c.seed),
       clock_(c.clock ? std::move(c.clock) : std::make_unique<VirtualClock>()),
-      platform_(c.platform ? std::move(c.platform) : std::make_unique<HeadlessPlatform>()),
+      platform_(std::move(c.platform)),
       audio_(std::move(c.audio)),
       data_(c.dataDir),
       assets_(c.assetRoots, log_, registry_),
-      world_(this),
+      world_(this, *this),
       scheduler_(log_) {
+    if (!platform_)
+        throw std::invalid_argument("an engine needs a platform (EngineConfig::platform)");
     currentSlot() = this;
     log_.setQuiet(c.quietLog);
     if (!c.dataDir.empty() && !data_.ensureExists())

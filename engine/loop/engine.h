@@ -34,7 +34,7 @@ struct EngineConfig {
     std::vector<std::filesystem::path> assetRoots;
     std::filesystem::path dataDir;       // empty: a store kept in memory, no files
     std::unique_ptr<Clock> clock;        // default: virtual, 1/60 s steps
-    std::unique_ptr<Platform> platform;  // default: headless
+    std::unique_ptr<Platform> platform;  // required: the program or the test supplies it
     std::unique_ptr<AudioSystem> audio;  // default: none (silent)
     uint64_t seed = 5489u;
     bool quietLog = false;
@@ -47,10 +47,10 @@ struct SceneOp : AsyncOp {
     bool found = false;
 };
 
-class Engine {
+class Engine : public WorldHost {
   public:
     explicit Engine(EngineConfig config);
-    ~Engine();
+    virtual ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -68,18 +68,18 @@ class Engine {
     Platform& platform() { return *platform_; }
     Keyboard& keyboard() { return keyboard_; }
     EventSystem& pointer() { return pointer_; }
-    Scheduler& routines() { return scheduler_; }
-    AudioSystem* audio() { return audio_.get(); }
+    Scheduler& routines() override { return scheduler_; }
+    AudioSystem* audio() override { return audio_.get(); }
     Clock& clock() { return *clock_; }
 
-    double time() const { return time_; }
-    double deltaTime() const { return delta_; }
-    uint64_t frameCount() const { return frame_; }
+    double time() const override { return time_; }
+    double deltaTime() const override { return delta_; }
+    uint64_t frameCount() const override { return frame_; }
     // When a sound asked for now should start: the running routine's due time, else now.
-    double audioTime() const { return scheduler_.dueTime(time_); }
+    double audioTime() const override { return scheduler_.dueTime(time_); }
     // How: a sound asked for by a routine is part of a sequence, any other (a click handler's)
     // was triggered by the user and starts at once.
-    AudioPlacement audioPlacement() const {
+    AudioPlacement audioPlacement() const override {
         return scheduler_.insideRoutine() ? AudioPlacement::Sequenced : AudioPlacement::Immediate;
     }
 

@@ -28,9 +28,9 @@ class Platform {
     virtual bool quitRequested() const = 0;
 
     // A key pressed or released as a user's would be (scripts use this): it takes the backend's
-    // own input path and reaches the keyboard state at the next frame's input. Here it goes
-    // straight into that queue; false when the backend could not send it.
-    virtual bool sendKey(Engine& engine, KeyCode key, Scancode scancode, bool down);
+    // own input path and reaches the keyboard state at the next frame's input; false when the
+    // backend could not send it.
+    virtual bool sendKey(Engine& engine, KeyCode key, Scancode scancode, bool down) = 0;
 
     // Frame hooks: gather input before the frame, show it after.
     virtual void pollInput(Engine&) {}

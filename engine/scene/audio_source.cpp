@@ -1,12 +1,12 @@
 // Audio source component (see audio_source.h).
 #include "engine/scene/audio_source.h"
 
-#include "engine/loop/engine.h"
+#include "engine/scene/world.h"
 
 namespace eng {
 
 AudioSystem* AudioSource::output() const {
-    return engine().audio();
+    return host().audio();
 }
 
 void AudioSource::setVolume(float v) {
@@ -25,8 +25,8 @@ void AudioSource::play() {
     if (voice_) a->stop(voice_);
     voice_ = 0;
     if (!clip) return;
-    const Engine& e = engine();
-    voice_ = a->play(clip, volume_, loop_, e.audioTime(), e.audioPlacement());
+    const WorldHost& h = host();
+    voice_ = a->play(clip, volume_, loop_, h.audioTime(), h.audioPlacement());
 }
 
 void AudioSource::pause() {

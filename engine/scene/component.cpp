@@ -1,7 +1,7 @@
 // Component lifetime helpers (see component.h).
 #include "engine/scene/component.h"
 
-#include "engine/loop/engine.h"
+#include "engine/loop/scheduler.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -13,8 +13,16 @@ RectTransform& Component::rect() const {
     return owner_->rect();
 }
 
+World& Component::world() const {
+    return owner_ && owner_->world() ? *owner_->world() : World::current();
+}
+
 Engine& Component::engine() const {
-    return owner_ && owner_->world() ? owner_->world()->engine() : Engine::current();
+    return world().engine();
+}
+
+WorldHost& Component::host() const {
+    return world().host();
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -22,17 +30,17 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineId Component::startRoutine(Routine routine) {
-    Engine& e = engine();
+    WorldHost& h = host();
     if (owner_ && owner_->isDestroying()) return 0;  // a dying object runs nothing new
-    return e.routines().start(this, std::move(routine), e.time(), e.frameCount());
+    return h.routines().start(this, std::move(routine), h.time(), h.frameCount());
 }
 
 void Component::stopRoutine(RoutineId id) {
-    engine().routines().stop(id);
+    host().routines().stop(id);
 }
 
 void Component::stopAllRoutines() {
-    engine().routines().stopOwner(this);
+    host().routines().stopOwner(this);
 }
 
 }  // namespace eng

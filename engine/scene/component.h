@@ -15,6 +15,8 @@ namespace eng {
 
 class GameObject;
 class Engine;
+class World;
+class WorldHost;
 class Routine;
 struct RectTransform;
 struct ReadContext;
@@ -31,7 +33,10 @@ class Component : public Object {
 
     GameObject* gameObject() const { return owner_; }
     RectTransform& rect() const;
+    // The engine, and what the scene needs of it, through the object's world (the current
+    // world while the component is on no object).
     Engine& engine() const;
+    WorldHost& host() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
@@ -65,6 +70,7 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class World;
+    World& world() const;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool wantsUpdate_ = false;

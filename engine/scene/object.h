@@ -14,6 +14,8 @@ class Object {
   public:
     Object() = default;
     Object(const Object&) : life_(std::make_shared<LifeToken>()) {}  // a copy is a new object
+    // Nothing is copied by an assignment: an object keeps its own life token.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() { life_->alive = false; }
 

@@ -4,11 +4,22 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/loop/engine.h"
+#include "engine/loop/scheduler.h"
 
 namespace eng {
 
+World*& World::currentSlot() {
+    static World* slot = nullptr;
+    return slot;
+}
+
+World::World(Engine* engine, WorldHost& host)
+    : previous_(currentSlot()), engine_(engine), host_(host) {
+    currentSlot() = this;
+}
+
 World::~World() {
+    currentSlot() = previous_;
     // Free everything without running behaviours: the engine is going away.
     closing_ = true;
     pendingStart_.clear();
@@ -57,7 +68,7 @@ void World::markDestroy(GameObject* obj) {
         [&](GameObject& o) {
             o.destroying_ = true;
             for (auto& c : o.components_)
-                engine_->routines().stopOwner(c.get());
+                host_.routines().stopOwner(c.get());
         },
         true);
     destroyObjects_.emplace_back(obj);
@@ -65,7 +76,7 @@ void World::markDestroy(GameObject* obj) {
 
 void World::markDestroy(Component* c) {
     if (!c || closing_) return;
-    engine_->routines().stopOwner(c);
+    host_.routines().stopOwner(c);
     destroyComponents_.emplace_back(c);
 }
 
@@ -120,7 +131,7 @@ void World::flushDestroyed() {
             }
         }
     }
-    engine_->routines().purge();
+    host_.routines().purge();
 }
 
 void World::unloadScene() {

@@ -6,20 +6,44 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "engine/scene/game_object.h"
 
 namespace eng {
 
 class Engine;
+class Scheduler;
+
+// What the scene's objects need of the engine that runs them: their routines, the sound output
+// and the frame's times. The engine implements it; the scene reaches it through the world, so
+// nothing below the frame loop includes the engine.
+class WorldHost {
+  public:
+    virtual Scheduler& routines() = 0;
+    virtual AudioSystem* audio() = 0;
+    virtual double time() const = 0;
+    virtual double deltaTime() const = 0;
+    virtual uint64_t frameCount() const = 0;
+    // When a sound asked for now should start, and how it is placed (see Engine).
+    virtual double audioTime() const = 0;
+    virtual AudioPlacement audioPlacement() const = 0;
+
+  protected:
+    ~WorldHost() = default;
+};
 
 class World {
   public:
-    explicit World(Engine* engine) : engine_(engine) {}
+    World(Engine* engine, WorldHost& host);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // The world of the engine the app runs on (the most recently made one that still exists).
+    static World& current() { return *currentSlot(); }
+
     Engine& engine() const { return *engine_; }
+    WorldHost& host() const { return host_; }
 
     // A new empty object, top-level or under `parent`.
     GameObject* create(std::string name, GameObject* parent = nullptr);
@@ -45,10 +69,13 @@ class World {
 
   private:
     friend class GameObject;
+    static World*& currentSlot();
     std::unique_ptr<GameObject> detachRoot(GameObject* obj);
     void forget(GameObject& obj);
 
+    World* previous_;
     Engine* engine_;
+    WorldHost& host_;
     // Set while the world is freed with its engine: destructions asked for then (a component
     // letting go of objects it made) are moot, and the routines are gone already.
     bool closing_ = false;

@@ -24,6 +24,11 @@ std::string errnoText(const char* what) {
 }  // namespace
 
 namespace {
+ReplacedFileHook& replacedFileHook() {
+    static ReplacedFileHook hook = nullptr;
+    return hook;
+}
+
 // Where a replacement of `path` goes: the path itself, or the final target of a link.
 std::optional<std::filesystem::path> replacementTarget(const std::filesystem::path& path,
                                                        std::string& why) {
@@ -90,7 +95,12 @@ WriteResult writeFileAtomic(const std::filesystem::path& requested, std::string_
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (replacedFileHook()) replacedFileHook()(path);
     return {true, {}};
+}
+
+void setReplacedFileHook(ReplacedFileHook hook) {
+    replacedFileHook() = hook;
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {

@@ -27,6 +27,11 @@ inline WriteResult writeFileAtomic(const std::filesystem::path& path,
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// Called with each file that writeFileAtomic has replaced. A browser keeps the data folder in
+// the page's storage and writes it there at once (backend/web/page_storage.h); none elsewhere.
+using ReplacedFileHook = void (*)(const std::filesystem::path& file);
+void setReplacedFileHook(ReplacedFileHook hook);
+
 // The whole file, or none when it cannot be opened or read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/loop/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 
 namespace eng {
 
@@ -106,7 +106,7 @@ void ScrollRect::onPointer(PointerEventType t, PointerEventData& d) {
 
 void ScrollRect::update() {
     GameObject* c = contentObject();
-    float dt = static_cast<float>(Engine::current().deltaTime());
+    float dt = static_cast<float>(host().deltaTime());
     if (!c || dt <= 0) return;
     Vec2 p = c->rect().anchoredPosition;
     if (dragging_) {

@@ -101,7 +101,8 @@ void Ads::showAutoAd(eng::Callback<> action) {
     if (sdk_) sdk_->show(placementId_);
 }
 
-void Ads::PlayAd(eng::Callback<> success, eng::Callback<>, eng::Callback<>, eng::Callback<>) {
+void Ads::PlayAd(eng::Callback<> success, const eng::Callback<>&, const eng::Callback<>&,
+                 const eng::Callback<>&) {
     if (偏好().getInt("mmmmmgg") == 1) {
         success();
         return;

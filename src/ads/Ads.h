@@ -42,8 +42,8 @@ class Ads : public eng::Component {
     // Runs `success` once the user has earned the reward of a shown video (or at once when the
     // preference "mmmmmgg" is 1). With no video ready nothing happens. The other three are
     // accepted and never called.
-    static void PlayAd(eng::Callback<> success, eng::Callback<> error, eng::Callback<> invalid,
-                       eng::Callback<> onClosed);
+    static void PlayAd(eng::Callback<> success, const eng::Callback<>& error,
+                       const eng::Callback<>& invalid, const eng::Callback<>& onClosed);
 
     void InitializeAds();
     void addAutoLoadAdPlacementID();
@@ -66,7 +66,8 @@ class Ads : public eng::Component {
     static bool canReward() { return 交接().有奖励(); }
     eng::Callback<> callBack() const { return 交接().当前回调(); }
 
-    adsdk::AdSdk* sdk() const { return sdk_.get(); }
+    // Ads's own operations bear Chinese names; the English ones are the SDK's and the screens'.
+    adsdk::AdSdk* 所用SDK() const { return sdk_.get(); }  // the SDK this component started
 
     // Which SDK the next Ads component starts (tests); empty restores the simulated one.
     static void 设置SDK工厂(SdkFactory factory);

@@ -7,6 +7,7 @@
 #include "engine/scene/component.h"
 #include "frame/普通单例.h"
 
+// mono: the frame hub component (its one instance lives on a kept object).
 class mono : public eng::Component {
   public:
     mono() { wantUpdates(); }
@@ -20,6 +21,7 @@ class mono : public eng::Component {
     eng::CallbackChain<> 更新事件;
 };
 
+// monom: the hub's manager, a plain singleton that makes mono when first asked.
 class monom : public 普通单例<monom> {
   public:
     ::mono* mono;  // never replaced

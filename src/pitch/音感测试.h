@@ -1,10 +1,8 @@
 // The pitch-sense test panel: a 25-key keyboard (F3 to F5). Each level plays as many distinct
 // keys as its number after a three-step countdown; the player picks the keys heard and submits;
-// the picks are judged and marked, and the two result buttons replay, revive by rewarded video,
-// climb the challenge run or leave.
-//   音感测试_设置.cpp  set-up, note choice, key looks and tones, picking
+// the test screens' base (测试面板) judges, marks and runs the two result buttons.
+//   音感测试_设置.cpp  set-up, note choice, key looks and tones, picking, judging, the run
 //   音感测试_播放.cpp  the listening stage (countdown and notes) on a half-second beat clock
-//   音感测试_判定.cpp  judging, marks, the two buttons and what follows
 //   音感测试_键盘.cpp  playing it from the computer keyboard, and the keys' labels
 #pragma once
 
@@ -14,31 +12,19 @@
 #include "engine/loop/routine.h"
 #include "services/音色表.h"
 #include "services/预载.h"
-#include "ui/按键组.h"
-#include "ui/测试阶段.h"
-#include "ui/结果按钮.h"
-#include "ui/面板.h"
+#include "ui/测试面板.h"
 
-class 音感测试 : public 面板 {
-    按键组 键盘_;  // keys "1" to "25"; declared first, as 钢琴可弹 is its switch
-
+class 音感测试 : public 测试面板 {
   public:
     音感测试();
 
-    int 游戏类型 = 0;  // 0: challenge run; anything else: free play (read as 模式())
     int 当前关卡 = 1;
-    int 重播次数 = 2;
     int 当前关卡音色组 = 0;
     std::vector<int> 当前关卡音色;
-    bool& 钢琴可弹 = 键盘_.可点;    // key clicks are taken only while true
+    bool& 钢琴可弹 = 键组_.可点;    // key clicks are taken only while true
     std::vector<int> 玩家点击琴键;  // the keyboard's picks, in the order picked
-    int 错误数量 = 0;
-    int 测试状态 = 0;  // 0 listening and answering, 1 failed, 2 passed (read as 阶段())
     std::vector<std::vector<int>> 音色列表;
 
-    // Sets level `关卡` up; a non-zero `复用` replays the previous notes (after a revive).
-    void 初始化(int 关卡, int 类型, int 复用);
-    void 点击(const std::string& 名称) override;
     // Its keys: the 25 piano keys (琴键键位), Space = button 1, Return = button 2, F1 = labels.
     bool 按键(const eng::KeyEvent& 键) override;
     void awake() override;
@@ -47,9 +33,6 @@ class 音感测试 : public 面板 {
     // 1 (the default) shown, 0 hidden.
     static bool 显示键位();
 
-    游戏模式 模式() const { return 模式之于(游戏类型); }
-    测试阶段 阶段() const { return 阶段之于(测试状态); }
-
     // The three note groups: white keys C, E, G, B; white keys D, F, A; the black keys.
     static std::vector<std::vector<int>> 音色分组();
     static std::string 音色路径(int k);
@@ -57,31 +40,29 @@ class 音感测试 : public 面板 {
     static 所需资源 所需();
 
   private:
+    // The test's own parts (see 测试面板).
+    int 级() const override { return 当前关卡; }
+    void 设置(int 关卡, bool 复用) override;
+    void 播放关卡() override { 一阶段(); }
+    std::vector<键判定> 判定表() const override;
+    void 点键(const std::string& 名称) override;
+    int 已得分() const override;
+    void 记下通过() override;
+    void 测试完成(bool 通过) override;
+    void 看广告后(std::function<void()> 奖励) override;
+
     void 确定当前关卡播放音色(int 关卡);
     void 播放(int k);
     void 选中(int k);
     void 放弃选中(int k);
-    void 设阶段(测试阶段 阶段);
     void 同步选择();
 
     void 一阶段();
     eng::Routine 播放测试音();
-    void 设可交互(bool 可以);
-
-    void 测试结束();
-    void 正确按键(int k);
-    void 错误按键(int k);
-    void 按钮1事件();
-    void 按钮2事件();
-    void 广告复活();
-    void 前进();
-    void 交给节奏感测试();
-    void 设文本(const std::string& 名称, const std::string& 文本);
 
     void 建键位提示();
     void 切换键位提示();
 
-    结果按钮 按钮_;
     音色表 音色_;
     eng::GameObject* 键位提示_ = nullptr;  // the labels' group, on the keyboard above the keys
 };

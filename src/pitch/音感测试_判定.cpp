@@ -1,72 +1,34 @@
-// Pitch test: judging the picks, marking the keys, and what the two result buttons lead to.
-#include <algorithm>
-
+// Pitch test: its answer key by key for judging, its points, and the run's steps after a pass or
+// a confirmed failure (the judging itself and the buttons are the base's, 测试面板).
 #include "ads/看广告.h"
 #include "pitch/音感测试.h"
-#include "records/存档.h"
 #include "records/玩家.h"
 #include "records/规则.h"
 #include "ui/闯关流程.h"
 
-namespace {
-bool 含(const std::vector<int>& v, int k) {
-    return std::find(v.begin(), v.end(), k) != v.end();
-}
-constexpr eng::Vec2 k标记位置{0, 50};  // just above the key's centre
-}  // namespace
-
-void 音感测试::测试结束() {
-    钢琴可弹 = false;
-    错误数量 = 0;
-    for (int k = 1; k <= 规则::琴键数; ++k) {
-        bool 播过 = 含(当前关卡音色, k), 选过 = 含(玩家点击琴键, k);
-        if (播过 && 选过) {
-            正确按键(k);
-        } else if (播过 != 选过) {
-            错误按键(k);
-            ++错误数量;
-        }
-    }
-    设阶段(错误数量 == 0 ? 测试阶段::通过 : 测试阶段::失败);
-    按钮_.显示(阶段(), 模式(), 重播次数);
+std::vector<测试面板::键判定> 音感测试::判定表() const {
+    std::vector<键判定> 表;
+    for (int k = 1; k <= 规则::琴键数; ++k)
+        表.push_back({std::to_string(k), 含(当前关卡音色, k), 含(玩家点击琴键, k)});
+    return 表;
 }
 
-void 音感测试::正确按键(int k) {
-    选中(k);
-    键盘_.加标记(std::to_string(k), "UI/音感测试/对", k标记位置);
+int 音感测试::已得分() const {
+    return 玩家()->闯关().音感分数();
 }
 
-void 音感测试::错误按键(int k) {
-    键盘_.设样子(std::to_string(k), 按键组::样子::错误);
-    键盘_.加标记(std::to_string(k), "UI/音感测试/错", k标记位置);
-}
-
-void 音感测试::按钮1事件() {
-    按钮_.按钮1(阶段(), 模式(), 重播次数);
-}
-
-void 音感测试::按钮2事件() {
-    按钮_.按钮2(阶段(), 模式());
-}
-
-void 音感测试::广告复活() {
-    看完广告后(
-        *this, [this] { 初始化(当前关卡, 游戏类型, 1); }, "音感测试::复活");
-}
-
-// A passed level of a challenge run: recorded, then the next level or the rhythm test; saved.
-void 音感测试::前进() {
+void 音感测试::记下通过() {
     玩家()->闯关().音感测试最高成绩 = 当前关卡;
-    if (规则::有下一关(当前关卡))
-        初始化(当前关卡 + 1, 0, 0);
-    else
-        交给节奏感测试();
-    存档::单例().保存存档();
 }
 
-void 音感测试::交给节奏感测试() {
+// The rhythm test of the run follows (level 10 passed or a failure confirmed).
+void 音感测试::测试完成(bool 通过) {
     if (auto* 流程 = 闯关流程::当前())
-        流程->音感测试完成(*this);
+        流程->音感测试完成(*this, 通过);
     else
         隐藏自己();
+}
+
+void 音感测试::看广告后(std::function<void()> 奖励) {
+    看完广告后(*this, std::move(奖励), "音感测试::复活");
 }

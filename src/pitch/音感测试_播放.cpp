@@ -14,13 +14,9 @@ constexpr double k拍长 = 0.5;  // seconds from one beat to the next
 constexpr int k倒数 = 3;       // countdown steps, shown as 3, 2, 1, then 0 while the notes play
 }  // namespace
 
-void 音感测试::设可交互(bool 可以) {
-    按钮_.设可交互(可以);
-}
-
 void 音感测试::一阶段() {
-    设可交互(false);
-    按钮_.显示(阶段(), 模式(), 重播次数);
+    设按钮可交互(false);
+    显示按钮();
     钢琴可弹 = false;
     for (int n = 0; n <= k倒数; ++n)
         if (auto* 字 = 获取UI<eng::Text>("倒计时" + std::to_string(n)))
@@ -43,7 +39,7 @@ eng::Routine 音感测试::播放测试音() {
         选中(规则::参考琴键);
         播放(规则::参考琴键);
         co_await 钟.等到(++拍);
-        if (!键盘_.选了(参考键)) 放弃选中(规则::参考琴键);
+        if (!键组_.选了(参考键)) 放弃选中(规则::参考琴键);
         组->setActive(false);
         co_await 钟.等到(++拍);
     }
@@ -54,6 +50,6 @@ eng::Routine 音感测试::播放测试音() {
         co_await 钟.等到(++拍);
     }
     组->setActive(false);
-    设可交互(true);
+    设按钮可交互(true);
     钢琴可弹 = true;
 }

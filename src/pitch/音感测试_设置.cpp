@@ -26,18 +26,11 @@ std::vector<std::string> 琴键名() {
 }
 }  // namespace
 
-// Keys that look alike share a parent, whose name ends each of their pictures' paths.
+// Keys that look alike share a parent, whose name ends each of their pictures' paths. A verdict
+// mark sits just above its key's centre.
 音感测试::音感测试()
-    : 键盘_(*this, 琴键名(),
-            按键组::外观{{"图片/", true}, {"图片/选中", true}, {"图片/错误", true}}),
-      按钮_(
-          *this, "您的音感很棒", [this] { return 玩家()->闯关().音感分数(); },
-          结果按钮::步骤{.重播 = [this] { 一阶段(); },
-                         .判定 = [this] { 测试结束(); },
-                         .复活 = [this] { 广告复活(); },
-                         .前进 = [this] { 前进(); },
-                         .确认失败 = [this] { 交给节奏感测试(); },
-                         .关闭 = [this] { 隐藏自己(); }}) {}
+    : 测试面板(琴键名(), 按键组::外观{{"图片/", true}, {"图片/选中", true}, {"图片/错误", true}},
+               "您的音感很棒", {0, 50}) {}
 
 所需资源 音感测试::所需() {
     所需资源 r{{"UI/音感测试/音感测试", "UI/音感测试/对", "UI/音感测试/错"}, {}};
@@ -52,34 +45,17 @@ void 音感测试::awake() {
     建键位提示();
 }
 
-void 音感测试::设文本(const std::string& 名称, const std::string& 文本) {
-    if (auto* 字 = 获取UI<eng::Text>(名称)) 字->text = 文本;
-}
-
-void 音感测试::设阶段(测试阶段 阶段) {
-    测试状态 = static_cast<int>(阶段);
-}
-
 void 音感测试::同步选择() {
     玩家点击琴键.clear();
-    for (const auto& n : 键盘_.已选())
+    for (const auto& n : 键组_.已选())
         玩家点击琴键.push_back(std::stoi(n));
 }
 
-void 音感测试::初始化(int 关卡, int 类型, int 复用) {
-    // A set-up during a listening stage replaces it: two countdowns must never interleave.
-    stopAllRoutines();
-    游戏类型 = 类型;
+void 音感测试::设置(int 关卡, bool 复用) {
     当前关卡 = 关卡;
-    设阶段(测试阶段::作答);
-    重播次数 = 2;
     音色列表 = 音色分组();
-    键盘_.复位();  // rest looks, no picks, the marks of the previous judging gone
     同步选择();
-    设文本("关卡", "第" + std::to_string(关卡) + "关");
-    按钮_.显示(阶段(), 模式(), 重播次数);
-    if (复用 == 0) 确定当前关卡播放音色(关卡);
-    一阶段();
+    if (!复用) 确定当前关卡播放音色(关卡);
 }
 
 void 音感测试::确定当前关卡播放音色(int 关卡) {
@@ -107,29 +83,22 @@ void 音感测试::确定当前关卡播放音色(int 关卡) {
 }
 
 void 音感测试::选中(int k) {
-    键盘_.设样子(std::to_string(k), 按键组::样子::选中);
+    键组_.设样子(std::to_string(k), 按键组::样子::选中);
 }
 
 void 音感测试::放弃选中(int k) {
-    键盘_.设样子(std::to_string(k), 按键组::样子::静止);
+    键组_.设样子(std::to_string(k), 按键组::样子::静止);
 }
 
 void 音感测试::播放(int k) {
     音色_.播放(音色路径(k));
 }
 
-void 音感测试::点击(const std::string& 名称) {
-    if (键盘_.有(名称)) {
-        if (!钢琴可弹) return;
-        int k = std::stoi(名称);
-        // Picking sounds the key; un-picking is silent.
-        if (!键盘_.选了(名称)) 播放(k);
-        键盘_.切换(名称);
-        同步选择();
-        return;
-    }
-    if (名称 == "再听一遍")
-        按钮1事件();
-    else if (名称 == "提交")
-        按钮2事件();
+void 音感测试::点键(const std::string& 名称) {
+    if (!键组_.有(名称) || !钢琴可弹) return;
+    int k = std::stoi(名称);
+    // Picking sounds the key; un-picking is silent.
+    if (!键组_.选了(名称)) 播放(k);
+    键组_.切换(名称);
+    同步选择();
 }

@@ -16,6 +16,9 @@
 #include "engine/storage/folder_lock.h"
 #include "program/注册组件.h"
 #include "program/脚本.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -127,7 +130,9 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     eng::Mixer* 混音器 = 后端.混音器.get();
     c.audio = std::move(后端.混音器);
     c.seed = 选项.seed ? *选项.seed : std::random_device{}();
-    eng::Engine engine(std::move(c));
+    // On the heap: in a browser it outlives this call (see below).
+    auto 引擎 = std::make_unique<eng::Engine>(std::move(c));
+    eng::Engine& engine = *引擎;
     if (后端.接上) 后端.接上(engine);
     注册应用组件(engine.registry());
 
@@ -152,6 +157,12 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     long 上限 = 选项.frames ? *选项.frames : -1;
     if (后端.无窗口 && 上限 < 0 && !脚本) 上限 = 60;
     long 帧数 = 0;
+#ifdef __EMSCRIPTEN__
+    // In a browser the page runs the frames, one per animation frame, for as long as the page
+    // lives: the engine is handed to it, and this call does not return (nor do destructors run).
+    emscripten_set_main_loop_arg([](void* e) { static_cast<eng::Engine*>(e)->frame(); },
+                                 引擎.release(), 0, 1);
+#endif
     while (!engine.platform().quitRequested() && (上限 < 0 || 帧数 < 上限)) {
         engine.frame();
         ++帧数;

@@ -1,13 +1,14 @@
 // The script runner (see 脚本.h).
 #include "program/脚本.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
+#include "engine/loop/click.h"
 #include "engine/loop/engine.h"
 #include "engine/platform/key_names.h"
 #include "engine/storage/atomic_file.h"
-#include "engine/ui/click.h"
 #include "engine/ui/scene_dump.h"
 #include "engine/ui/selectable.h"
 
@@ -46,6 +47,17 @@ void 脚本执行::开始(std::vector<std::string> lines, 截图函数 截图) {
     startRoutine(执行());
 }
 
+// The commands by name (see 脚本.h).
+const std::vector<std::pair<std::string, 脚本执行::命令>>& 脚本执行::命令表() {
+    static const std::vector<std::pair<std::string, 命令>> 表{
+        {"click", &脚本执行::点击按钮},  {"click-at", &脚本执行::点击位置},
+        {"key", &脚本执行::按键},        {"wait", &脚本执行::等待},
+        {"screenshot", &脚本执行::截图}, {"dump", &脚本执行::导出},
+        {"quit", &脚本执行::退出},
+    };
+    return 表;
+}
+
 eng::Routine 脚本执行::执行() {
     auto& e = engine();
     // The first line runs in the first frame, once the start scene's objects have started (the
@@ -60,89 +72,96 @@ eng::Routine 脚本执行::执行() {
             ++错误数_;
             e.log().error("script line " + std::to_string(n + 1) + " (" + 行_[n] + "): " + why);
         };
-        if (cmd == "click") {
-            std::string text = 余下(in), why;
-            auto path = eng::ObjectPath::parse(text, &why);
-            if (!path) {
-                bad("bad button path \"" + text + "\": " + why);
-                continue;
-            }
-            // Shown buttons only; whether one is interactable is the game's business (a click
-            // on one that is not does nothing, as for a user).
-            const double 起 = e.time();
-            eng::GameObject* b = nullptr;
-            while (!(b = 找按钮(*path)) && e.time() - 起 < 点击等待秒数)
-                co_await eng::nextFrame();
-            if (!b || !eng::queueClick(e, *b)) {
-                bad("no shown button matches \"" + text + "\" after waiting " +
-                    std::to_string(static_cast<int>(点击等待秒数)) + " s");
-                continue;
-            }
-            co_await eng::nextFrame();  // the click is handled at the start of the next frame
-        } else if (cmd == "click-at") {
-            float x = 0, y = 0;
-            if (!(in >> x >> y)) {
-                bad("click-at needs X Y");
-                continue;
-            }
-            eng::queueClickAt(e, {x, 1080 - y});
-            co_await eng::nextFrame();
-        } else if (cmd == "key") {
-            std::string name = 余下(in);
-            auto code = eng::keyNamed(name);
-            if (!code) {
-                bad("no key named \"" + name + "\"");
-                continue;
-            }
-            // The press is seen in the next frame and the release in the one after, as two
-            // separate events, the way a user's key arrives.
-            if (!e.platform().sendKey(e, code->code, code->scancode, true)) {
-                bad("the key press could not be sent");
-                continue;
-            }
-            co_await eng::nextFrame();
-            if (!e.platform().sendKey(e, code->code, code->scancode, false)) {
-                bad("the key release could not be sent");
-                continue;
-            }
-            co_await eng::nextFrame();
-        } else if (cmd == "wait") {
-            double s = 0;
-            if (!(in >> s) || s < 0) {
-                bad("wait needs a number of seconds");
-                continue;
-            }
-            co_await eng::waitSeconds(s);
-        } else if (cmd == "screenshot") {
-            std::string file = 余下(in);
-            if (file.empty()) {
-                bad("screenshot needs a file name");
-                continue;
-            }
-            co_await eng::nextFrame();  // let the frame with the last change be laid out
-            if (!截图_ || !截图_(file))
-                bad("cannot save a screenshot to " + file);
-            else
-                e.log().info("screenshot saved to " + file);
-        } else if (cmd == "dump") {
-            std::string file = 余下(in);
-            if (file.empty()) {
-                bad("dump needs a file name");
-                continue;
-            }
-            auto json = eng::dumpScene(e.world(), e.time(), 墙钟());
-            auto text =
-                json.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-            if (auto r = eng::writeFileAtomic(file, text); !r.ok)
-                bad("cannot write the dump to " + file + ": " + r.error);
-            else
-                e.log().info("dump written to " + file);
-        } else if (cmd == "quit") {
-            e.platform().quit();
-            break;
-        } else {
+        const auto& 表 = 命令表();
+        auto it = std::find_if(表.begin(), 表.end(), [&](const auto& c) { return c.first == cmd; });
+        if (it == 表.end()) {
             bad("unknown command \"" + cmd + "\"");
+            continue;
         }
+        参数 a{余下(in), 0, e.time()};
+        结果 r;
+        for (;; ++a.次) {
+            r = (this->*(it->second))(a);
+            if (r.等 != 结果::等待::再来 || !r.错误.empty()) break;
+            co_await eng::nextFrame();
+        }
+        if (!r.错误.empty()) {
+            bad(r.错误);
+            continue;
+        }
+        if (r.等 == 结果::等待::结束) break;
+        if (r.等 == 结果::等待::下一帧) co_await eng::nextFrame();
+        if (r.等 == 结果::等待::秒数) co_await eng::waitSeconds(r.秒);
     }
     完成_ = true;
+}
+
+// click PATH: waits (frame by frame, up to 点击等待秒数 of game time) for a shown button, clicks
+// it; the click is handled at the start of the next frame. Whether the button is interactable is
+// the game's business (a click on one that is not does nothing, as for a user).
+脚本执行::结果 脚本执行::点击按钮(const 参数& a) {
+    std::string why;
+    auto path = eng::ObjectPath::parse(a.文本, &why);
+    if (!path) return 结果::出错("bad button path \"" + a.文本 + "\": " + why);
+    auto& e = engine();
+    eng::GameObject* b = 找按钮(*path);
+    if (!b && e.time() - a.起 < 点击等待秒数) return 结果::然后(结果::等待::再来);
+    if (!b || !eng::queueClick(e, *b))
+        return 结果::出错("no shown button matches \"" + a.文本 + "\" after waiting " +
+                          std::to_string(static_cast<int>(点击等待秒数)) + " s");
+    return 结果::然后(结果::等待::下一帧);
+}
+
+// click-at X Y: a click at canvas pixel (X, Y) from the top left.
+脚本执行::结果 脚本执行::点击位置(const 参数& a) {
+    std::istringstream in(a.文本);
+    float x = 0, y = 0;
+    if (!(in >> x >> y)) return 结果::出错("click-at needs X Y");
+    eng::queueClickAt(engine(), {x, 1080 - y});
+    return 结果::然后(结果::等待::下一帧);
+}
+
+// key NAME: the press is seen in the next frame and the release in the one after, as two
+// separate events, the way a user's key arrives.
+脚本执行::结果 脚本执行::按键(const 参数& a) {
+    auto code = eng::keyNamed(a.文本);
+    if (!code) return 结果::出错("no key named \"" + a.文本 + "\"");
+    auto& e = engine();
+    const bool 按下 = a.次 == 0;
+    if (!e.platform().sendKey(e, code->code, code->scancode, 按下))
+        return 结果::出错(按下 ? "the key press could not be sent"
+                               : "the key release could not be sent");
+    return 结果::然后(按下 ? 结果::等待::再来 : 结果::等待::下一帧);
+}
+
+脚本执行::结果 脚本执行::等待(const 参数& a) {
+    std::istringstream in(a.文本);
+    double s = 0;
+    if (!(in >> s) || s < 0) return 结果::出错("wait needs a number of seconds");
+    return 结果::然后(结果::等待::秒数, s);
+}
+
+// screenshot F: the next frame first, so the frame with the last change is laid out.
+脚本执行::结果 脚本执行::截图(const 参数& a) {
+    if (a.文本.empty()) return 结果::出错("screenshot needs a file name");
+    if (a.次 == 0) return 结果::然后(结果::等待::再来);
+    if (!截图_ || !截图_(a.文本)) return 结果::出错("cannot save a screenshot to " + a.文本);
+    engine().log().info("screenshot saved to " + a.文本);
+    return {};
+}
+
+脚本执行::结果 脚本执行::导出(const 参数& a) {
+    if (a.文本.empty()) return 结果::出错("dump needs a file name");
+    auto& e = engine();
+    auto json = eng::dumpScene(e.world(), e.time(), 墙钟());
+    auto text = json.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    if (auto r = eng::writeFileAtomic(a.文本, text); !r.ok)
+        return 结果::出错("cannot write the dump to " + a.文本 + ": " + r.error);
+    e.log().info("dump written to " + a.文本);
+    return {};
+}
+
+脚本执行::结果 脚本执行::退出(const 参数&) {
+    engine().platform().quit();
+    return 结果::然后(结果::等待::结束);
 }

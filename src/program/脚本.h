@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/loop/routine.h"
@@ -36,6 +37,44 @@ class 脚本执行 : public eng::Component {
     static eng::GameObject* 找按钮(const eng::ObjectPath& 路径);
 
   private:
+    // What a command asks of the runner after it ran: nothing, the next frame, some seconds of
+    // game time, to be called again in the next frame (a step that spans frames), or the end of
+    // the script; or an error for the log.
+    struct 结果 {
+        enum class 等待 { 无, 下一帧, 秒数, 再来, 结束 };
+        等待 等 = 等待::无;
+        double 秒 = 0;
+        std::string 错误;
+        static 结果 然后(等待 w, double s = 0) {
+            结果 r;
+            r.等 = w;
+            r.秒 = s;
+            return r;
+        }
+        static 结果 出错(std::string why) {
+            结果 r;
+            r.错误 = std::move(why);
+            return r;
+        }
+    };
+    // A command line being run: the text after the command, the calls so far (0 on the first)
+    // and the game time of the first call.
+    struct 参数 {
+        std::string 文本;
+        int 次 = 0;
+        double 起 = 0;
+    };
+    using 命令 = 结果 (脚本执行::*)(const 参数&);
+    static const std::vector<std::pair<std::string, 命令>>& 命令表();
+
+    结果 点击按钮(const 参数& a);
+    结果 点击位置(const 参数& a);
+    结果 按键(const 参数& a);
+    结果 等待(const 参数& a);
+    结果 截图(const 参数& a);
+    结果 导出(const 参数& a);
+    结果 退出(const 参数& a);
+
     eng::Routine 执行();
     std::vector<std::string> 行_;
     截图函数 截图_;

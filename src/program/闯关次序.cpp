@@ -2,6 +2,7 @@
 #include "program/闯关次序.h"
 
 #include "pitch/音感测试.h"
+#include "records/存档.h"
 #include "records/玩家.h"
 #include "records/资源.h"
 #include "rhythm/节奏感测试.h"
@@ -25,20 +26,27 @@ void 闯关次序::开始() {
                                   eng::Callback<音感测试*>(
                                       [](音感测试* p) {
                                           资源::单例().玩家->开始新闯关();  // the current run
-                                          p->初始化(1, 0, 0);
+                                          p->初始化(1, 游戏模式::闯关, false);
                                       },
                                       "闯关次序::开始"));
 }
 
-void 闯关次序::音感测试完成(面板& 音感测试) {
+void 闯关次序::通过已记下() {
+    存档::单例().保存存档();
+}
+
+void 闯关次序::音感测试完成(面板& 音感测试, bool 通过) {
     // The rhythm test of the same run, from level 1; the pitch test closes itself.
     UI::单例().显示面板<节奏感测试>(
         k节奏感测试, UI层级::中层,
-        eng::Callback<节奏感测试*>([](节奏感测试* p) { p->初始化(1, 0, 0); },
+        eng::Callback<节奏感测试*>([](节奏感测试* p) { p->初始化(1, 游戏模式::闯关, false); },
                                    "闯关次序::节奏感测试"));
     UI::单例().隐藏面板(音感测试.g->name());
+    if (通过) 存档::单例().保存存档();
 }
 
-void 闯关次序::节奏感测试完成(面板& 节奏感测试) {
+void 闯关次序::节奏感测试完成(面板& 节奏感测试, bool 通过) {
+    (void)通过;  // the run's end is saved either way
+    存档::单例().保存存档();
     UI::单例().隐藏面板(节奏感测试.g->name());
 }

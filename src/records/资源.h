@@ -6,6 +6,7 @@
 #include "frame/普通单例.h"
 #include "records/玩家.h"
 
+// 资源 ("resources"): despite the name, it holds no assets; it is the player record's owner.
 class 资源 : public 普通单例<资源> {
     friend class 普通单例<资源>;
 

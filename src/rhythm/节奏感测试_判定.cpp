@@ -1,78 +1,46 @@
-// Rhythm test: judging the marks key by key, the verdict looks and marks, and what the two
-// result buttons lead to.
+// Rhythm test: its answer key by key for judging (beat by beat, each timbre in turn), its points,
+// and the run's steps after a pass or a confirmed failure (the judging itself and the buttons
+// are the base's, 测试面板).
 #include <algorithm>
 
 #include "ads/看广告.h"
-#include "records/存档.h"
 #include "records/玩家.h"
 #include "records/规则.h"
 #include "rhythm/节奏感测试.h"
 #include "ui/闯关流程.h"
 
-namespace {
-constexpr eng::Vec2 k标记位置{0, 0};  // on the key's centre
-}  // namespace
-
-void 节奏感测试::测试结束() {
-    按键可点 = false;
-    错误数量 = 0;
-    for (int b = 1; b <= 规则::节拍数; ++b)
-        for (const auto& s : 音色())
-            判断(s, b);
-    设阶段(错误数量 > 0 ? 测试阶段::失败 : 测试阶段::通过);
-    按钮_.显示(阶段(), 模式(), 重播次数);
-}
-
-void 节奏感测试::判断(const std::string& 音色, int 拍) {
-    const std::string 键 = 键名(音色, 拍);
-    const auto& 选 = 玩家点击按键[音色];
-    const auto& 响 = 当前关卡音色[音色];
-    bool 选过 = std::find(选.begin(), 选.end(), 键) != 选.end();
-    bool 响过 = std::find(响.begin(), 响.end(), 拍) != 响.end();
-    if (选过 && 响过) {
-        正确按键(键);
-    } else if (选过 != 响过) {
-        错误按键(键);
-        ++错误数量;
+std::vector<测试面板::键判定> 节奏感测试::判定表() const {
+    std::vector<键判定> 表;
+    for (int b = 1; b <= 规则::节拍数; ++b) {
+        for (const auto& s : 音色()) {
+            const std::string 键 = 键名(s, b);
+            const auto 选 = 玩家点击按键.find(s);
+            const auto 响 = 当前关卡音色.find(s);
+            bool 选过 = 选 != 玩家点击按键.end() &&
+                        std::find(选->second.begin(), 选->second.end(), 键) != 选->second.end();
+            bool 响过 = 响 != 当前关卡音色.end() && 含(响->second, b);
+            表.push_back({键, 响过, 选过});
+        }
     }
+    return 表;
 }
 
-void 节奏感测试::正确按键(const std::string& 键) {
-    选中(键);
-    网格_.加标记(键, "UI/音感测试/对", k标记位置);
+int 节奏感测试::已得分() const {
+    return 玩家()->闯关().节奏感分数();
 }
 
-void 节奏感测试::错误按键(const std::string& 键) {
-    网格_.设样子(键, 按键组::样子::错误);
-    网格_.加标记(键, "UI/音感测试/错", k标记位置);
-}
-
-void 节奏感测试::按钮1事件() {
-    按钮_.按钮1(阶段(), 模式(), 重播次数);
-}
-
-void 节奏感测试::按钮2事件() {
-    按钮_.按钮2(阶段(), 模式());
-}
-
-void 节奏感测试::广告复活() {
-    看完广告后(
-        *this, [this] { 初始化(关卡, 游戏类型, 1); }, "节奏感测试::复活");
-}
-
-// A passed level of a challenge run: recorded, then the next level or the run's end; saved.
-void 节奏感测试::前进() {
+void 节奏感测试::记下通过() {
     玩家()->闯关().节奏感测试最高成绩 = 关卡;
-    if (规则::有下一关(关卡))
-        初始化(关卡 + 1, 0, 0);
-    else
-        结束();
-    存档::单例().保存存档();
 }
 
-void 节奏感测试::结束() {
+// The run is over (level 10 passed or a failure confirmed): the home screen again.
+void 节奏感测试::测试完成(bool 通过) {
     if (auto* 流程 = 闯关流程::当前())
-        流程->节奏感测试完成(*this);
+        流程->节奏感测试完成(*this, 通过);
     else
         隐藏自己();
+}
+
+void 节奏感测试::看广告后(std::function<void()> 奖励) {
+    看完广告后(*this, std::move(奖励), "节奏感测试::复活");
 }

@@ -12,10 +12,6 @@ constexpr double k拍长 = 0.23;  // seconds from one beat to the next
 constexpr float k步长 = 91;     // the icon's step after beats 1 to 15: one column
 constexpr float k末步 = 82;     // its step after beat 16
 constexpr eng::Vec2 k图标静止{0, 25};
-
-bool 含(const std::vector<int>& v, int b) {
-    return std::find(v.begin(), v.end(), b) != v.end();
-}
 }  // namespace
 
 void 节奏感测试::图标前进(int 拍) {
@@ -29,8 +25,8 @@ void 节奏感测试::图标复位() {
 
 eng::Routine 节奏感测试::一阶段() {
     按键可点 = false;
-    按钮_.设可交互(false);
-    设文本("按钮1文本", 按钮_.标题表(阶段(), 模式(), 重播次数).按钮1);
+    设按钮可交互(false);
+    设文本("按钮1文本", 按钮1标题());
     一阶段选中按键.clear();
     const 节拍钟 钟 = 节拍钟::从现在(k拍长);
     for (int b = 1; b <= 规则::节拍数; ++b) {
@@ -63,6 +59,6 @@ eng::Routine 节奏感测试::二阶段() {
     }
     图标复位();
     UI对象.at("提示").对象->setActive(false);
-    按钮_.设可交互(true);
+    设按钮可交互(true);
     按键可点 = true;
 }

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "engine/ui/text.h"
-#include "records/存档.h"
 #include "records/玩家.h"
 #include "records/规则.h"
 #include "rhythm/节奏感测试.h"
@@ -34,25 +33,15 @@ std::map<std::string, std::vector<std::string>> 空选择() {
 }
 }  // namespace
 
-// A key at rest shows its row's picture: the key's parent is named after its timbre.
+// A key at rest shows its row's picture: the key's parent is named after its timbre. A verdict
+// mark sits on its key's centre.
 节奏感测试::节奏感测试()
-    : 网格_(*this, 全部键名(),
-            按键组::外观{{"图片/", true}, {"图片/选中方块", false}, {"图片/错误方块", false}}),
+    : 测试面板(全部键名(),
+               按键组::外观{{"图片/", true}, {"图片/选中方块", false}, {"图片/错误方块", false}},
+               "您的节奏感很棒", {0, 0}),
       clap{9, 13},
       hat{1, 3, 5, 7},
-      kick{11, 15},
-      按钮_(
-          *this, "您的节奏感很棒", [this] { return 玩家()->闯关().节奏感分数(); },
-          结果按钮::步骤{.重播 = [this] { startRoutine(一阶段()); },
-                         .判定 = [this] { 测试结束(); },
-                         .复活 = [this] { 广告复活(); },
-                         .前进 = [this] { 前进(); },
-                         .确认失败 =
-                             [this] {
-                                 存档::单例().保存存档();
-                                 结束();
-                             },
-                         .关闭 = [this] { 隐藏自己(); }}) {}
+      kick{11, 15} {}
 
 所需资源 节奏感测试::所需() {
     所需资源 r{{"UI/节奏感测试/节奏感测试", "UI/音感测试/对", "UI/音感测试/错"}, {}};
@@ -66,29 +55,12 @@ void 节奏感测试::awake() {
     音色_.载入(所需().声音);
 }
 
-void 节奏感测试::设文本(const std::string& 名称, const std::string& 文本) {
-    if (auto* 字 = 获取UI<eng::Text>(名称)) 字->text = 文本;
-}
-
-void 节奏感测试::设阶段(测试阶段 阶段) {
-    测试状态 = static_cast<int>(阶段);
-}
-
-void 节奏感测试::初始化(int 级, int 类型, int 复用) {
-    // A set-up during a playback replaces it: two beat clocks must never interleave, and the
-    // icon of the stopped one goes back to its rest (where it already is otherwise).
-    stopAllRoutines();
+void 节奏感测试::设置(int 级, bool 复用) {
+    // The icon of a stopped playback goes back to its rest (where it already is otherwise).
     图标复位();
-    游戏类型 = 类型;
     关卡 = 级;
-    设阶段(测试阶段::作答);
-    重播次数 = 2;
     玩家点击按键 = 空选择();
-    网格_.复位();  // rest looks, no marks, the verdict marks of the last judging gone
-    设文本("关卡", "第" + std::to_string(级) + "关");
-    按钮_.显示(阶段(), 模式(), 重播次数);
-    if (复用 == 0) 确定播放按键(级);
-    startRoutine(一阶段());
+    if (!复用) 确定播放按键(级);
 }
 
 void 节奏感测试::确定播放按键(int 级) {
@@ -147,32 +119,24 @@ void 节奏感测试::播放(const std::string& 音色) {
 }
 
 void 节奏感测试::选中(const std::string& 键) {
-    网格_.设样子(键, 按键组::样子::选中);
+    键组_.设样子(键, 按键组::样子::选中);
 }
 
 void 节奏感测试::放弃选中(const std::string& 键, const std::string& 音色) {
     (void)音色;  // the rest picture follows the key's parent, which is named after its timbre
-    网格_.设样子(键, 按键组::样子::静止);
+    键组_.设样子(键, 按键组::样子::静止);
 }
 
 void 节奏感测试::同步选择() {
     玩家点击按键 = 空选择();
-    for (const auto& n : 网格_.已选())
-        玩家点击按键[网格_.所属(n)].push_back(n);
+    for (const auto& n : 键组_.已选())
+        玩家点击按键[键组_.所属(n)].push_back(n);
 }
 
-void 节奏感测试::点击(const std::string& 名称) {
-    if (名称 == "再听一遍") {
-        按钮1事件();
-        return;
-    }
-    if (名称 == "提交") {
-        按钮2事件();
-        return;
-    }
-    if (!网格_.有(名称) || !按键可点) return;
+void 节奏感测试::点键(const std::string& 名称) {
+    if (!键组_.有(名称) || !按键可点) return;
     // Marking sounds the timbre at once; unmarking is silent.
-    if (!网格_.选了(名称)) 播放(网格_.所属(名称));
-    网格_.切换(名称);
+    if (!键组_.选了(名称)) 播放(键组_.所属(名称));
+    键组_.切换(名称);
     同步选择();
 }

@@ -8,7 +8,7 @@
 
 std::string 节奏感测试::焦点网格键() const {
     eng::Selectable* s = 焦点::单例().当前();
-    if (!s || !网格_.有(s->gameObject()->name())) return {};
+    if (!s || !键组_.有(s->gameObject()->name())) return {};
     return s->gameObject()->name();
 }
 
@@ -56,7 +56,7 @@ bool 节奏感测试::按键(const eng::KeyEvent& 键) {
         }
         case S::Backspace: {
             const std::string k = 焦点网格键();
-            if (!k.empty() && 网格_.选了(k)) 按下按钮(k);  // a click on a marked key unmarks it
+            if (!k.empty() && 键组_.选了(k)) 按下按钮(k);  // a click on a marked key unmarks it
             return true;
         }
         default:

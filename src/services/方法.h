@@ -9,9 +9,9 @@
 
 #include "engine/core/math.h"
 #include "frame/继承单例.h"
-#include "services/切换场景.h"
-#include "services/文本.h"
-#include "services/资源种类.h"
+#include "toolkit/切换场景.h"
+#include "toolkit/文本.h"
+#include "toolkit/资源种类.h"
 
 namespace pugi {
 class xml_node;
@@ -65,7 +65,7 @@ class 方法 : public 继承单例<方法> {
 
     // --- data files and object copying ---
     std::vector<std::vector<std::string>> 读取csv(const std::string& path);
-    void 读取xml(const std::string& p, eng::Callback<pugi::xml_node> 事件);
+    void 读取xml(const std::string& p, const eng::Callback<pugi::xml_node>& 事件);
 
     // The tables behind 随机名字.
     static const std::u16string& 姓氏表();  // 470 entries

@@ -7,9 +7,9 @@
 #include <limits>
 #include <numbers>
 
-#include "services/文本.h"
 #include "services/方法.h"
-#include "services/随机数.h"
+#include "toolkit/文本.h"
+#include "toolkit/随机数.h"
 
 int 方法::随机数(int 最小值, int 最大值) {
     return 随机::整数(最小值, 最大值);

@@ -4,7 +4,7 @@
 #include "engine/loop/engine.h"
 #include "frame/mono.h"
 #include "services/偏好.h"
-#include "services/加载资源.h"
+#include "toolkit/加载资源.h"
 
 namespace {
 eng::World& 场景() {
@@ -68,7 +68,8 @@ void 音效::停止背景音乐() {
     if (播放器) 播放器->stop();
 }
 
-void 音效::播放音效(const std::string& 名称, bool 循环, eng::Callback<eng::AudioSource*> 事件) {
+void 音效::播放音效(const std::string& 名称, bool 循环,
+                    const eng::Callback<eng::AudioSource*>& 事件) {
     if (!播放器2) 播放器2 = 场景().create("音效播放器");
     eng::Ref<eng::AudioSource> 源 = 播放器2->addComponent<eng::AudioSource>();
     加载资源::单例().异步加载<eng::AudioClip>(

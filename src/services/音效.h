@@ -16,7 +16,7 @@
 class 音效 : public 普通单例<音效> {
   public:
     eng::Ref<eng::AudioSource> 播放器;
-    eng::Ref<eng::GameObject> 播放器2;
+    eng::Ref<eng::GameObject> 播放器2;  // 播放器2: the object carrying the effect sources
     std::vector<eng::Ref<eng::AudioSource>> 音效列表;
     float 音乐音量 = 1;
     float 音效音量 = 1;
@@ -27,7 +27,8 @@ class 音效 : public 普通单例<音效> {
     void 播放背景音乐(const std::string& 名称);
     void 暂停背景音乐();
     void 停止背景音乐();
-    void 播放音效(const std::string& 名称, bool 循环, eng::Callback<eng::AudioSource*> 事件 = {});
+    void 播放音效(const std::string& 名称, bool 循环,
+                  const eng::Callback<eng::AudioSource*>& 事件 = {});
     void 停止音效(eng::AudioSource* au);
     // Plays a clip already loaded once at the sound-effect volume, within this call: in a
     // routine at its due time, otherwise at once. Its voice (0 without a clip or an output)

@@ -1,8 +1,8 @@
 // The screen's clips (see 音色表.h).
 #include "services/音色表.h"
 
-#include "services/加载资源.h"
 #include "services/音效.h"
+#include "toolkit/加载资源.h"
 
 void 音色表::载入(const std::vector<std::string>& 路径) {
     for (const auto& p : 路径) {

@@ -9,7 +9,7 @@
 #include "engine/loop/engine.h"
 #include "engine/ui/event_trigger.h"
 #include "frame/普通单例.h"
-#include "services/加载资源.h"
+#include "toolkit/加载资源.h"
 #include "ui/面板.h"
 
 enum class UI层级 : int { 底层 = 0, 中层 = 1, 上层 = 2, 弹层 = 3 };

@@ -24,9 +24,9 @@ class 面板 : public eng::Component {
   public:
     std::map<std::string, std::vector<eng::UIBehaviour*>> UI组件;
     std::map<std::string, 对象三元组> UI对象;
-    eng::GameObject* t = nullptr;
-    eng::RectTransform* rt = nullptr;
-    eng::GameObject* g = nullptr;
+    eng::GameObject* t = nullptr;      // t: the panel root's transform (an object is its own)
+    eng::RectTransform* rt = nullptr;  // rt: the root's layout rectangle, null without one
+    eng::GameObject* g = nullptr;      // g: the panel root's scene object
 
     // The player record held by the resources singleton.
     ::玩家* 玩家() const;

@@ -79,7 +79,8 @@ class AdsTest : public testsupport::EngineTest {
     面板* home() { return UI::单例().获取面板<面板>(kHome); }
     eng::GameObject* homeButton(const char* name) { return home()->UI对象.at(name).对象; }
     adsdk::SimulatedAdSdk* sim() {
-        return Ads::instance ? dynamic_cast<adsdk::SimulatedAdSdk*>(Ads::instance->sdk()) : nullptr;
+        return Ads::instance ? dynamic_cast<adsdk::SimulatedAdSdk*>(Ads::instance->所用SDK())
+                             : nullptr;
     }
 
     // Runs frames until something the SDK's thread does has happened: its events are delivered

@@ -23,7 +23,7 @@ class AdsHandlersTest : public AdsTest {
         ASSERT_TRUE(waitForLog("Developer callback didGetUserLocation()"));
     }
     Ads& ads() { return *Ads::instance; }
-    adsdk::AdSdk& sdk() { return *Ads::instance->sdk(); }
+    adsdk::AdSdk& 所用SDK() { return *Ads::instance->所用SDK(); }
 
     // A callback that notes its name, and an event listener that notes the count at each firing.
     eng::Callback<> noting(const std::string& name) {
@@ -37,8 +37,8 @@ class AdsHandlersTest : public AdsTest {
     void watched() {
         adsdk::AdEventArgs args;
         args.placementId = kPlacement;
-        ads().onReward(sdk(), args);
-        ads().onAdVideoClosedEvent(sdk(), args);
+        ads().onReward(所用SDK(), args);
+        ads().onAdVideoClosedEvent(所用SDK(), args);
     }
     int indexOf(const std::string& line) {
         auto all = e().log().lines();
@@ -78,13 +78,13 @@ TEST_F(AdsHandlersTest, HandlersLogTheirExactLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        (ads().*c.handler)(sdk(), c.args);
+        (ads().*c.handler)(所用SDK(), c.args);
         auto all = e().log().lines();
         EXPECT_EQ(std::count(all.begin(), all.end(), c.line), 1) << logText();
     }
 
     // A failed play logs its error as JSON.
-    ads().onAdVideoPlayFail(sdk(), {"p5", "pf-code", "busy \"now\"", {}});
+    ads().onAdVideoPlayFail(所用SDK(), {"p5", "pf-code", "busy \"now\"", {}});
     std::string failLine;
     for (auto& l : e().log().lines())
         if (l.rfind("Developer onAdVideoPlayFail", 0) == 0 && l.find("pf-code") != l.npos)
@@ -97,7 +97,7 @@ TEST_F(AdsHandlersTest, HandlersLogTheirExactLines) {
 
     // The location answer names the location as a number.
     for (int location : {0, 17, -3}) {  // 2 is the simulated user's own answer
-        Ads::GetLocationListener(sdk(), e().log()).didGetUserLocation(location);
+        Ads::GetLocationListener(所用SDK(), e().log()).didGetUserLocation(location);
         EXPECT_EQ(logCount("Developer callback didGetUserLocation(): " + std::to_string(location)),
                   1);
     }
@@ -107,7 +107,8 @@ TEST_F(AdsHandlersTest, EuLocationAsksForConsentOnlyWhileItIsUnknown) {
     auto* s = sim();
     e().runFrames(2);
     ASSERT_EQ(s->consentScreen(), nullptr) << "the simulated user is outside the EU";
-    Ads::GetLocationListener(sdk(), e().log()).didGetUserLocation(adsdk::kLocationEuropeanUnion);
+    Ads::GetLocationListener(所用SDK(), e().log())
+        .didGetUserLocation(adsdk::kLocationEuropeanUnion);
     e().frame();
     ASSERT_NE(s->consentScreen(), nullptr);
     click(find(s->consentScreen(), "同意"));
@@ -116,7 +117,8 @@ TEST_F(AdsHandlersTest, EuLocationAsksForConsentOnlyWhileItIsUnknown) {
     EXPECT_EQ(s->consentScreen(), nullptr);
     EXPECT_EQ(logCount("simulated ad SDK: consent granted"), 1);
 
-    Ads::GetLocationListener(sdk(), e().log()).didGetUserLocation(adsdk::kLocationEuropeanUnion);
+    Ads::GetLocationListener(所用SDK(), e().log())
+        .didGetUserLocation(adsdk::kLocationEuropeanUnion);
     e().runFrames(2);
     EXPECT_EQ(s->consentScreen(), nullptr) << "consent is known now";
 }
@@ -125,7 +127,7 @@ TEST_F(AdsHandlersTest, RewardedClosesBeforeOneFrameStepArePaidInOrderInThatStep
     listen();
     ads().showAutoAd(noting("A"));
     watched();
-    ads().onAdVideoClosedEvent(sdk(), {});  // a second close of the same video pays nothing
+    ads().onAdVideoClosedEvent(所用SDK(), {});  // a second close of the same video pays nothing
     ads().showAutoAd(noting("B"));
     watched();
     EXPECT_EQ(Ads::交接().待付数(), 2u);
@@ -148,7 +150,7 @@ TEST_F(AdsHandlersTest, RewardWithoutCloseWaitsForTheNextClose) {
     listen();
     e().prefs().setInt("广告播放次数", 41);
     ads().showAutoAd(noting("A"));
-    ads().onReward(sdk(), {});
+    ads().onReward(所用SDK(), {});
     e().runFor(1.0);
     EXPECT_TRUE(notes.empty());
     EXPECT_TRUE(Ads::canReward());
@@ -156,13 +158,13 @@ TEST_F(AdsHandlersTest, RewardWithoutCloseWaitsForTheNextClose) {
     // Another video is shown before the close arrives: the close pays that video's callback.
     ads().showAutoAd(noting("B"));
     EXPECT_TRUE(Ads::canReward());
-    ads().onAdVideoClosedEvent(sdk(), {});
+    ads().onAdVideoClosedEvent(所用SDK(), {});
     EXPECT_FALSE(Ads::canReward());
     e().frame();
     EXPECT_EQ(notes, (std::vector<std::string>{"B", "count 42"}));
     EXPECT_EQ(playCount(), 42);
 
-    ads().onAdVideoClosedEvent(sdk(), {});
+    ads().onAdVideoClosedEvent(所用SDK(), {});
     e().runFor(1.0);
     EXPECT_EQ(notes.size(), 2u) << "a close without a reward pays nothing";
 }
@@ -171,7 +173,7 @@ TEST_F(AdsHandlersTest, ANewEngineInheritsNoVideoAndNoPendingReward) {
     ads().showAutoAd(noting("A"));
     watched();  // queued, not yet paid
     ads().showAutoAd(noting("B"));
-    ads().onReward(sdk(), {});  // recorded, not yet closed
+    ads().onReward(所用SDK(), {});  // recorded, not yet closed
 
     makeEngine();  // the old engine goes without another frame
     ASSERT_EQ(Ads::instance, nullptr) << "points at the freed component";
@@ -184,7 +186,7 @@ TEST_F(AdsHandlersTest, ANewEngineInheritsNoVideoAndNoPendingReward) {
     EXPECT_EQ(calls.success + calls.others(), 0);
 
     start();
-    ads().onAdVideoClosedEvent(sdk(), {});
+    ads().onAdVideoClosedEvent(所用SDK(), {});
     e().runFor(0.5);
     EXPECT_TRUE(notes.empty()) << "a reward of the old engine was paid in the new one";
 }

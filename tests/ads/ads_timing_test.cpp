@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "ads_fixture.h"
-#include "engine/ui/click.h"
+#include "engine/loop/click.h"
 #include "support/busy_threads.h"
 
 namespace {

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "frame/事件.h"
-#include "services/切换场景.h"
-#include "services/加载资源.h"
-#include "services/对象池.h"
 #include "services/方法.h"
-#include "services/输入.h"
 #include "services/音效.h"
 #include "services/音色表.h"
 #include "support/engine_fixture.h"
+#include "toolkit/切换场景.h"
+#include "toolkit/加载资源.h"
+#include "toolkit/对象池.h"
+#include "toolkit/输入.h"
 
 class 输入测试 {
   public:

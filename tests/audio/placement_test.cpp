@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/audio/mixer.h"
+#include "engine/backend/headless/headless_platform.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/routine.h"
 #include "engine/scene/audio_source.h"
@@ -57,6 +58,7 @@ class PlacementTest : public testing::Test {
   protected:
     void make(std::unique_ptr<eng::VirtualClock> clock) {
         eng::EngineConfig c;
+        c.platform = std::make_unique<eng::HeadlessPlatform>();
         c.quietLog = true;
         c.clock = std::move(clock);
         auto m = std::make_unique<eng::Mixer>(eng::Mixer::Mode::Offline);

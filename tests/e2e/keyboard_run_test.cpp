@@ -124,8 +124,9 @@ TEST_F(KeyboardRun, AChallengeRunPlayedByKeyboardAloneIsSaved) {
     size_t first = 0;
     while (first < mono.size() && std::abs(mono[first]) < 0.01f)
         ++first;
-    ASSERT_LT(first + 3 * eng::kClipRate, mono.size()) << "no countdown heard";
-    auto heard = pitch_test::keysStartingAt(mono, first + 3 * eng::kClipRate);
+    const size_t countdown = 3 * static_cast<size_t>(eng::kClipRate);
+    ASSERT_LT(first + countdown, mono.size()) << "no countdown heard";
+    auto heard = pitch_test::keysStartingAt(mono, first + countdown);
     ASSERT_FALSE(heard.empty());
     const int note = heard.front();
 

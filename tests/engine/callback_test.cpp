@@ -19,7 +19,7 @@ TEST(CallbackTest, MemberCallbacksCompareByObjectAndMethod) {
     EXPECT_FALSE(a1 == eng::Callback<>::member(&a, &Counter::other));
     eng::Callback<> l1([] {}), l2([] {});
     EXPECT_FALSE(l1 == l2);
-    auto copy = l1;
+    auto copy = l1;  // NOLINT(performance-unnecessary-copy-initialization): the copy is tested
     EXPECT_EQ(copy, l1);
 }
 

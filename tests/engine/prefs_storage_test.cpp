@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/backend/headless/headless_platform.h"
 #include "engine/loop/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/storage/atomic_file.h"
@@ -143,6 +144,7 @@ TEST_F(PrefsTest, AnEngineWritesThePreferencesOnceAFrameAndWhenItGoesAway) {
     CountingWriter w;
     auto make = [&] {
         eng::EngineConfig c;
+        c.platform = std::make_unique<eng::HeadlessPlatform>();
         c.dataDir = dir;
         c.quietLog = true;
         c.prefsWriter = w.writer();

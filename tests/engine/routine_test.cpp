@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/backend/headless/headless_platform.h"
 #include "engine/loop/routine.h"
 #include "support/engine_fixture.h"
 
@@ -71,6 +72,7 @@ TEST_F(RoutineTest, DueTimesStayOnTheGridWhateverTheFrameLengths) {
     engine.reset();
     单例重置::全部重置();
     eng::EngineConfig c;
+    c.platform = std::make_unique<eng::HeadlessPlatform>();
     c.clock = std::make_unique<eng::VirtualClock>(0.010, 0.040, 7);
     c.quietLog = true;
     engine = std::make_unique<eng::Engine>(std::move(c));
@@ -105,6 +107,7 @@ TEST_F(RoutineTest, RoutineStartedFromRoutineInheritsDueTime) {
     engine.reset();
     单例重置::全部重置();
     eng::EngineConfig c;
+    c.platform = std::make_unique<eng::HeadlessPlatform>();
     c.clock = std::make_unique<eng::VirtualClock>(0.034);  // 0.1 s falls between frames
     c.quietLog = true;
     engine = std::make_unique<eng::Engine>(std::move(c));

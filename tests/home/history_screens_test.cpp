@@ -2,6 +2,7 @@
 // the pitch and rhythm parts in their colours and the best line, the rows show their text, and a
 // long list scrolled to its end shows the oldest run. The screenshots are kept in the build
 // folder under "screenshots/".
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,7 +14,7 @@ namespace historytest {
 namespace {
 
 bool near(SDL_Color c, eng::Color want, int tolerance = 30) {
-    auto ch = [](float v) { return static_cast<int>(v * 255 + 0.5f); };
+    auto ch = [](float v) { return static_cast<int>(std::lround(v * 255)); };
     return std::abs(c.r - ch(want.r)) <= tolerance && std::abs(c.g - ch(want.g)) <= tolerance &&
            std::abs(c.b - ch(want.b)) <= tolerance;
 }

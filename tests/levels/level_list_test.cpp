@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <random>
 
-#include "engine/ui/click.h"
+#include "engine/loop/click.h"
 #include "levels_fixture.h"
-#include "services/加载资源.h"
 #include "support/key_press.h"
+#include "toolkit/加载资源.h"
 
 namespace levelstest {
 namespace {

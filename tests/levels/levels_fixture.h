@@ -74,7 +74,7 @@ class LevelSelectTest : public AdsTest {
         return out;
     }
     // The covers a fresh install shows, with the given rows uncovered.
-    static std::vector<bool> freshCoversExcept(std::vector<std::pair<测试种类, int>> open) {
+    static std::vector<bool> freshCoversExcept(const std::vector<std::pair<测试种类, int>>& open) {
         std::vector<bool> out;
         for (测试种类 t : kBoth)
             for (int l = 1; l <= 10; ++l) {

@@ -3,7 +3,7 @@
 // test by a click anywhere on it.
 #include <gtest/gtest.h>
 
-#include "engine/ui/click.h"
+#include "engine/loop/click.h"
 #include "engine/ui/event_system.h"
 #include "levels_fixture.h"
 #include "support/key_press.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "engine/backend/sdl/offscreen_renderer.h"
-#include "engine/ui/click.h"
+#include "engine/loop/click.h"
 #include "pitch_fixture.h"
 
 namespace {

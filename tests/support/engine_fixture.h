@@ -12,8 +12,9 @@
 #include <string>
 
 #include "engine/audio/mixer.h"
+#include "engine/backend/headless/headless_platform.h"
+#include "engine/loop/click.h"
 #include "engine/loop/engine.h"
-#include "engine/ui/click.h"
 #include "frame/普通单例.h"
 
 namespace testsupport {
@@ -77,6 +78,7 @@ class EngineTest : public ::testing::Test {
         单例重置::全部重置();
         engine.reset();
         eng::EngineConfig c;
+        c.platform = std::make_unique<eng::HeadlessPlatform>();
         c.assetRoots = {scratchAssets, TINGLI_TEST_ASSETS};
         c.dataDir = dataDir;
         auto vc = maxStep > step ? std::make_unique<eng::VirtualClock>(step, maxStep, 7)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/backend/headless/headless_platform.h"
 #include "engine/scene/component.h"
 #include "services/节拍钟.h"
 #include "support/engine_fixture.h"
@@ -29,6 +30,7 @@ TEST_F(BeatClockTest, BeatsStayOnTheGridUnderUnevenFrames) {
     for (uint64_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         eng::EngineConfig c;
+        c.platform = std::make_unique<eng::HeadlessPlatform>();
         c.clock = std::make_unique<eng::VirtualClock>(0.010, 0.040, seed);
         c.assetRoots = {scratchAssets};
         engine.reset();

@@ -9,9 +9,9 @@
 
 #include "engine/ui/draw_list.h"
 #include "engine/ui/text.h"
-#include "services/加载资源.h"
 #include "support/engine_fixture.h"
 #include "support/visible_texts.h"
+#include "toolkit/加载资源.h"
 #include "ui/UI.h"
 #include "ui/行列表.h"
 

@@ -124,7 +124,7 @@ TEST_F(RowListTest, ClonesFromTheLoaderAfterThePanelIsHiddenAreDropped) {
     // The real loader, counted on the way: the clones do arrive, and none stays.
     int 到达 = 0;
     std::vector<eng::Ref<eng::GameObject>> 克隆们;
-    行列表::克隆源 数着([&](const std::string& 模板, eng::Callback<eng::GameObject*> 交付) {
+    行列表::克隆源 数着([&](const std::string& 模板, const eng::Callback<eng::GameObject*>& 交付) {
         方法::单例().加载<eng::GameObject>(
             模板, eng::Callback<eng::GameObject*>([&, 交付](eng::GameObject* 克隆) {
                 ++到达;

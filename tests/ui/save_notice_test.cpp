@@ -2,7 +2,7 @@
 // told once, the notice goes away by itself in game time and never takes a click.
 #include <gtest/gtest.h>
 
-#include "engine/ui/click.h"
+#include "engine/loop/click.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"

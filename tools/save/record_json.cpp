@@ -70,13 +70,15 @@ const std::string& stringField(const Json& j, const std::string& where) {
     if (!j.is_object()) expected(where, "an object", j);
     有序字典<int, bool> d;
     for (const auto& [k, v] : j.items()) {
-        const std::string at = where + "." + k;
+        std::string at = where;
+        at.append(".").append(k);
         int32_t level = 0;
         auto [end, ec] = std::from_chars(k.data(), k.data() + k.size(), level);
         if (k.empty() || ec != std::errc() || end != k.data() + k.size())
             throw Bad{at + ": a level's key must be a 32-bit integer"};
         if (!v.is_boolean()) expected(at, "true or false", v);
-        if (!d.添加(level, v.get<bool>())) throw Bad{at + ": level " + k + " appears twice"};
+        if (!d.添加(level, v.get<bool>()))
+            throw Bad{at.append(": level ").append(k).append(" appears twice")};
     }
     return d;
 }

@@ -31,6 +31,8 @@ class HeadlessPlatform : public Platform {
     void quit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }
 
+    // Straight into the keyboard's queue: there is no input path of a window here.
+    bool sendKey(Engine& engine, KeyCode key, Scancode scancode, bool down) override;
     void present(Engine& e) override {
         if (onPresent) onPresent(e);
     }

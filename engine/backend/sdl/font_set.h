@@ -8,7 +8,7 @@
 #include "engine/backend/sdl/font_lookup.h"
 #include "engine/backend/sdl/lru_cache.h"
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name
 
 namespace eng {
 

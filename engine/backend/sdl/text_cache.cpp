@@ -21,9 +21,9 @@ void mergeCoverage(SDL_Surface* dst, SDL_Surface* line, int x, int y) {
         int dy = y + row;
         if (dy < 0 || dy >= dst->h) continue;
         auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(line->pixels) +
-                                                      row * line->pitch);
-        auto* out =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch);
+                                                      static_cast<ptrdiff_t>(row) * line->pitch);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
+                                                static_cast<ptrdiff_t>(dy) * dst->pitch);
         for (int col = 0; col < line->w; ++col) {
             int dx = x + col;
             if (dx < 0 || dx >= dst->w) continue;

@@ -5,7 +5,12 @@
 
 namespace adsdk {
 
+#ifdef __EMSCRIPTEN__
+// A browser page has one thread: the jobs run between frames, in deliverBefore (see runHere).
+EventWorker::EventWorker() = default;
+#else
 EventWorker::EventWorker() : thread_([this] { run(); }) {}
+#endif
 
 EventWorker::~EventWorker() {
     stop();
@@ -21,6 +26,11 @@ bool EventWorker::deliverBefore(uint64_t batch, std::chrono::milliseconds limit)
     std::unique_lock lock(mutex_);
     if (doneBefore(batch)) return true;
     if (batch > released_) released_ = batch;
+#ifdef __EMSCRIPTEN__
+    lock.unlock();
+    runHere();
+    return true;
+#endif
     wake_.notify_one();
     // The worker itself cannot wait for its own jobs.
     if (std::this_thread::get_id() == thread_.get_id()) return false;
@@ -35,6 +45,11 @@ bool EventWorker::stop(std::chrono::milliseconds limit) {
         std::unique_lock lock(mutex_);
         if (!stopping_) {
             released_ = kAll;
+#ifdef __EMSCRIPTEN__
+            lock.unlock();
+            runHere();
+            lock.lock();
+#endif
             wake_.notify_one();
             if (!self)
                 delivered = idle_.wait_for(lock, limit, [&] { return !running_ && jobs_.empty(); });
@@ -70,6 +85,27 @@ void EventWorker::run() {
             running_ = false;
         }
         idle_.notify_all();
+    }
+}
+
+void EventWorker::runHere() {
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_ || !runnable()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            running_ = true;
+        }
+        // The lock is not held while a job runs: its handler may post the next event.
+        try {
+            job.run();
+        } catch (...) {
+        }
+        job.run = nullptr;
+        std::lock_guard lock(mutex_);
+        running_ = false;
     }
 }
 

@@ -41,6 +41,8 @@ class EventWorker {
         std::function<void()> run;
     };
     void run();
+    // Runs the released jobs on the calling thread (where there is no thread of its own).
+    void runHere();
     bool runnable() const { return !jobs_.empty() && jobs_.front().batch < released_; }
     bool doneBefore(uint64_t batch) const {
         return !running_ && (jobs_.empty() || jobs_.front().batch >= batch);

@@ -62,7 +62,7 @@ std::unique_ptr<MonitorRecorder> MonitorRecorder::start(const std::string& serve
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(kHeldSeconds * kRate * 2 * sizeof(float));
     attr.tlength = attr.prebuf = attr.minreq = std::numeric_limits<uint32_t>::max();
-    attr.fragsize = kReadFrames * 2 * sizeof(float);
+    attr.fragsize = static_cast<uint32_t>(static_cast<size_t>(kReadFrames) * 2 * sizeof(float));
     int err = 0;
     pa_simple* stream = pa_simple_new(server.c_str(), "tingli sound test", PA_STREAM_RECORD,
                                       source.c_str(), "monitor", &spec, nullptr, &attr, &err);
@@ -80,7 +80,7 @@ std::unique_ptr<MonitorRecorder> MonitorRecorder::start(const std::string& serve
 }
 
 void MonitorRecorder::loop() {
-    std::vector<float> block(kReadFrames * 2);
+    std::vector<float> block(static_cast<size_t>(kReadFrames) * 2);
     realtime_ = eng::raiseToRealtime() && libraryRealtime_;
     while (!stopping_.load()) {
         int err = 0;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "busy_cores.h"
+#include "engine/backend/headless/headless_platform.h"
 #include "engine/backend/sdl/audio_device.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/routine.h"
@@ -106,7 +107,7 @@ std::vector<size_t> onsets(const std::vector<float>& x) {
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+    return v[static_cast<size_t>(std::lround(p * static_cast<double>(v.size() - 1)))];
 }
 
 bool soundServerTestsEnabled(std::string* why) {
@@ -155,6 +156,8 @@ RunResult measureRun(const RunOptions& o) {
         r.buffer = static_cast<double>(dev->bufferFrames()) / eng::Mixer::kRate;
 
         eng::EngineConfig c;
+
+        c.platform = std::make_unique<eng::HeadlessPlatform>();
         c.quietLog = true;
         auto k = std::make_unique<KnownClock>();
         KnownClock* clock = k.get();

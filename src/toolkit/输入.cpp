@@ -1,5 +1,5 @@
 // Keyboard input (see 输入.h).
-#include "services/输入.h"
+#include "toolkit/输入.h"
 
 #include "engine/loop/engine.h"
 #include "frame/mono.h"

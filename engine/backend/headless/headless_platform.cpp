@@ -1,11 +1,11 @@
-// The platform's default key path (see platform.h).
-#include "engine/platform/platform.h"
+// The headless platform's key path (see headless_platform.h).
+#include "engine/backend/headless/headless_platform.h"
 
 #include "engine/loop/engine.h"
 
 namespace eng {
 
-bool Platform::sendKey(Engine& engine, KeyCode key, Scancode scancode, bool down) {
+bool HeadlessPlatform::sendKey(Engine& engine, KeyCode key, Scancode scancode, bool down) {
     if (down)
         engine.keyboard().queueDown(key, scancode);
     else

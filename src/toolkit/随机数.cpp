@@ -1,5 +1,5 @@
 // The game's random draws (see 随机数.h).
-#include "services/随机数.h"
+#include "toolkit/随机数.h"
 
 #include <vector>
 

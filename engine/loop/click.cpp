@@ -1,5 +1,5 @@
 // Clicks through the real pointer path (see click.h).
-#include "engine/ui/click.h"
+#include "engine/loop/click.h"
 
 #include "engine/loop/engine.h"
 #include "engine/ui/layout.h"

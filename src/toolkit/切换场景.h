@@ -10,7 +10,7 @@
 class 切换场景 : public 普通单例<切换场景> {
   public:
     // Requests the load and runs the callback before returning.
-    void 同步加载场景(const std::string& 场景, eng::Callback<> 事件);
+    void 同步加载场景(const std::string& 场景, const eng::Callback<>& 事件);
     // The callback runs once the new scene has loaded; the wait runs on the hub.
     void 异步加载场景(const std::string& 场景, eng::Callback<> 事件);
 

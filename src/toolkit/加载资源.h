@@ -5,7 +5,7 @@
 
 #include "frame/mono.h"
 #include "frame/普通单例.h"
-#include "services/资源种类.h"
+#include "toolkit/资源种类.h"
 
 class 加载资源 : public 普通单例<加载资源> {
   public:

@@ -1,5 +1,5 @@
 // Small text helpers (see 文本.h).
-#include "services/文本.h"
+#include "toolkit/文本.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The comma-table and XML readers (see 数据读取.h).
-#include "services/数据读取.h"
+#include "toolkit/数据读取.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // The scene switcher (see 切换场景.h).
-#include "services/切换场景.h"
+#include "toolkit/切换场景.h"
 
 #include "engine/loop/engine.h"
 #include "frame/mono.h"
 
-void 切换场景::同步加载场景(const std::string& 场景, eng::Callback<> 事件) {
+void 切换场景::同步加载场景(const std::string& 场景, const eng::Callback<>& 事件) {
     eng::Engine::current().loadScene(场景);
     事件();
 }

@@ -1,8 +1,8 @@
 // The object pool (see 对象池.h).
-#include "services/对象池.h"
+#include "toolkit/对象池.h"
 
 #include "engine/loop/engine.h"
-#include "services/加载资源.h"
+#include "toolkit/加载资源.h"
 
 对象池数据::对象池数据(eng::GameObject* 对象, eng::GameObject* 对象池) {
     父元素 = eng::Engine::current().world().create(对象->name(), 对象池);
@@ -47,9 +47,9 @@ void 对象池::取出对象(const std::string& 名称, eng::Callback<eng::GameO
         return;
     }
     加载资源::单例().异步加载<eng::GameObject>(
-        名称, eng::Callback<eng::GameObject*>([名称, 事件](eng::GameObject* o) {
+        名称, eng::Callback<eng::GameObject*>([名称, 完成 = std::move(事件)](eng::GameObject* o) {
             if (o) o->setName(名称);
-            事件(o);
+            完成(o);
         }));
 }
 

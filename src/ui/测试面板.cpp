@@ -1,0 +1,182 @@
+// The base of the test screens (see 测试面板.h): set-up, the result buttons, judging, revive and
+// the steps after a pass or a confirmed failure.
+#include "ui/测试面板.h"
+
+#include <algorithm>
+
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "records/规则.h"
+#include "ui/闯关流程.h"
+
+测试面板::测试面板(std::vector<std::string> 键名, 按键组::外观 外观, std::string 通过语,
+                   eng::Vec2 标记位置)
+    : 键组_(*this, std::move(键名), std::move(外观)),
+      通过语_(std::move(通过语)),
+      标记位置_(标记位置) {}
+
+测试面板::作答监听& 测试面板::监听_() {
+    static 作答监听 听;
+    return 听;
+}
+
+void 测试面板::初始化(int 关卡, 游戏模式 模式, bool 复用) {
+    // A set-up during a playback replaces it: two beat clocks must never interleave.
+    stopAllRoutines();
+    游戏类型 = 模式 == 游戏模式::闯关 ? 0 : 1;
+    设阶段(测试阶段::作答);
+    重播次数 = 每关重播;
+    复活_ = 复用;
+    键组_.复位();  // rest looks, no picks, the marks of the previous judging gone
+    设置(关卡, 复用);
+    设文本("关卡", "第" + std::to_string(关卡) + "关");
+    显示按钮();
+    播放关卡();
+}
+
+void 测试面板::点击(const std::string& 名称) {
+    if (名称 == "再听一遍")
+        按钮1事件();
+    else if (名称 == "提交")
+        按钮2事件();
+    else
+        点键(名称);
+}
+
+std::string 测试面板::按钮1标题() const {
+    switch (阶段()) {
+        case 测试阶段::作答:
+            return "再听一遍（剩余" + std::to_string(重播次数) + "遍）";
+        case 测试阶段::失败:
+            return "看广告复活";
+        case 测试阶段::通过:
+            return 通过语_;
+    }
+    return {};
+}
+
+void 测试面板::显示按钮() {
+    设按钮文本("按钮1文本", 按钮1标题());
+    std::string 二;
+    switch (阶段()) {
+        case 测试阶段::作答:
+            二 = "确定提交";
+            break;
+        case 测试阶段::失败:
+            二 = 模式() == 游戏模式::闯关 ? "确定(" + std::to_string(已得分()) + "分)" : "确定";
+            break;
+        case 测试阶段::通过:
+            二 = "确定";
+            break;
+    }
+    设按钮文本("按钮2文本", 二);
+}
+
+void 测试面板::设按钮文本(const char* 名称, const std::string& 文本) {
+    auto it = UI对象.find(名称);
+    if (it == UI对象.end()) return;
+    if (auto* 字 = it->second.对象->getComponent<eng::Text>()) 字->text = 文本;
+}
+
+void 测试面板::设按钮可交互(bool 可以) {
+    for (const char* 名称 : {"再听一遍", "提交"}) {
+        auto it = UI对象.find(名称);
+        if (it == UI对象.end()) continue;
+        if (auto* b = it->second.对象->getComponent<eng::Button>()) b->interactable = 可以;
+    }
+}
+
+bool 测试面板::含(const std::vector<int>& v, int k) {
+    return std::find(v.begin(), v.end(), k) != v.end();
+}
+
+void 测试面板::设文本(const std::string& 名称, const std::string& 文本) {
+    if (auto* 字 = 获取UI<eng::Text>(名称)) 字->text = 文本;
+}
+
+void 测试面板::按钮1事件() {
+    switch (阶段()) {
+        case 测试阶段::作答:
+            if (重播次数 <= 0) return;
+            --重播次数;
+            设按钮文本("按钮1文本", 按钮1标题());
+            播放关卡();
+            return;
+        case 测试阶段::失败:
+            广告复活();
+            return;
+        case 测试阶段::通过:
+            过关后();
+            return;
+    }
+}
+
+void 测试面板::按钮2事件() {
+    switch (阶段()) {
+        case 测试阶段::作答:
+            判定();
+            return;
+        case 测试阶段::失败:
+            if (模式() == 游戏模式::闯关)
+                测试完成(false);
+            else
+                隐藏自己();
+            return;
+        case 测试阶段::通过:
+            过关后();
+            return;
+    }
+}
+
+// One pass over the answer: each key marked right or wrong and counted, then the verdict, its
+// captions and the judged answer handed on.
+void 测试面板::判定() {
+    键组_.可点 = false;
+    错误数量 = 0;
+    答卷 答;
+    答.关卡 = 级();
+    答.模式 = 模式();
+    答.重播已用 = 每关重播 - 重播次数;
+    答.复活 = 复活_;
+    for (const 键判定& k : 判定表()) {
+        if (k.播过) 答.播放.push_back(k.键);
+        if (k.选过) 答.选择.push_back(k.键);
+        if (k.播过 && k.选过) {
+            键组_.设样子(k.键, 按键组::样子::选中);
+            键组_.加标记(k.键, "UI/音感测试/对", 标记位置_);
+        } else if (k.播过 != k.选过) {
+            键组_.设样子(k.键, 按键组::样子::错误);
+            键组_.加标记(k.键, "UI/音感测试/错", 标记位置_);
+            ++错误数量;
+        }
+    }
+    设阶段(错误数量 == 0 ? 测试阶段::通过 : 测试阶段::失败);
+    显示按钮();
+    答.通过 = 错误数量 == 0;
+    答.错误数量 = 错误数量;
+    判定后(答);
+}
+
+void 测试面板::判定后(const 答卷& 答) {
+    if (监听_()) 监听_()(*this, 答);
+}
+
+void 测试面板::广告复活() {
+    看广告后([this] { 初始化(级(), 模式(), true); });
+}
+
+// After a pass: free play closes; a challenge run records the pass, then goes to the next level
+// or ends the test's part of the run, and tells the run (which saves).
+void 测试面板::过关后() {
+    if (模式() != 游戏模式::闯关) {
+        隐藏自己();
+        return;
+    }
+    记下通过();
+    if (规则::有下一关(级())) {
+        初始化(级() + 1, 游戏模式::闯关, false);
+        if (auto* 流程 = 闯关流程::当前()) 流程->通过已记下();
+    } else {
+        测试完成(true);
+    }
+}

@@ -1,0 +1,95 @@
+// Listening to the captured sound like a player: where notes start (onsets of the level's
+// envelope) and which of the 25 keys (F3 to F5, key 17 = A4 = 440 Hz) each one is (YIN pitch).
+"use strict";
+
+function keyFrequency(k) {
+  return 440 * Math.pow(2, (k - 17) / 12);
+}
+
+// Onsets: 5 ms frames whose level rises well over the quietest of the 100 ms before it, placed
+// to the sample.
+function onsets(samples, rate) {
+  const hop = Math.round(rate * 0.005);
+  const level = [];
+  for (let i = 0; i + hop <= samples.length; i += hop) {
+    let s = 0;
+    for (let j = i; j < i + hop; j++) s += samples[j] * samples[j];
+    level.push(Math.sqrt(s / hop));
+  }
+  const found = [];
+  const back = 20, gap = 30; // 100 ms, 150 ms
+  for (let f = back; f < level.length; f++) {
+    let quiet = Infinity;
+    for (let g = f - back; g < f; g++) quiet = Math.min(quiet, level[g]);
+    const last = found.length ? found[found.length - 1] : -Infinity;
+    if (level[f] > 0.01 && level[f] > 4 * quiet + 0.002 && f - last > gap) found.push(f);
+  }
+  // To the sample: the first one in the frame before or the frame itself that reaches a third of
+  // the peak of the 20 ms that follow.
+  return found.map((f) => {
+    const from = Math.max(0, (f - 1) * hop), to = Math.min(samples.length, f * hop + Math.round(rate * 0.02));
+    let peak = 0;
+    for (let i = from; i < to; i++) peak = Math.max(peak, Math.abs(samples[i]));
+    for (let i = from; i < to; i++) if (Math.abs(samples[i]) >= peak / 3) return i;
+    return f * hop;
+  });
+}
+
+// The fundamental of samples[from, from + n) by YIN, between 150 and 800 Hz.
+function pitch(samples, rate, from, n = 4096) {
+  const x = samples.subarray(from, from + n);
+  const maxLag = Math.floor(rate / 150), minLag = Math.floor(rate / 800);
+  const w = x.length - maxLag;
+  const d = new Float64Array(maxLag + 1);
+  for (let lag = 1; lag <= maxLag; lag++) {
+    let s = 0;
+    for (let i = 0; i < w; i++) {
+      const e = x[i] - x[i + lag];
+      s += e * e;
+    }
+    d[lag] = s;
+  }
+  let sum = 0, best = -1;
+  const cmnd = new Float64Array(maxLag + 1);
+  for (let lag = 1; lag <= maxLag; lag++) {
+    sum += d[lag];
+    cmnd[lag] = sum > 0 ? (d[lag] * lag) / sum : 1;
+  }
+  for (let lag = minLag; lag < maxLag; lag++) {
+    if (cmnd[lag] < 0.15) {
+      while (lag + 1 < maxLag && cmnd[lag + 1] < cmnd[lag]) lag++;
+      best = lag;
+      break;
+    }
+  }
+  if (best < 0) {
+    best = minLag;
+    for (let lag = minLag; lag < maxLag; lag++) if (cmnd[lag] < cmnd[best]) best = lag;
+  }
+  // Parabolic refinement of the dip.
+  const a = cmnd[best - 1], b = cmnd[best], c = cmnd[best + 1];
+  const shift = (a - 2 * b + c) !== 0 ? (a - c) / (2 * (a - 2 * b + c)) : 0;
+  return rate / (best + shift);
+}
+
+function nearestKey(f) {
+  const k = Math.round(17 + 12 * Math.log2(f / 440));
+  return Math.min(25, Math.max(1, k));
+}
+
+// The notes heard: how many, the key of the first (the countdown's) and of the last one.
+function heardKey(samples, rate) {
+  const at = onsets(samples, rate);
+  if (at.length === 0) return { onsets: 0, key: 0, frequency: 0, countdownKey: 0 };
+  const keyAt = (o) => {
+    const f = pitch(samples, rate, o + Math.round(rate * 0.06));
+    return { f, k: nearestKey(f) };
+  };
+  const last = keyAt(at[at.length - 1]);
+  return {
+    onsets: at.length, key: last.k, frequency: last.f, countdownKey: keyAt(at[0]).k,
+    onsetTimes: at.map((o) => o / rate),
+  };
+}
+
+module.exports = { heardKey, onsets, pitch, keyFrequency, nearestKey };

@@ -1,0 +1,257 @@
+// The browser build played in headless Chromium as a player meets it: the home screen against
+// the desktop's offscreen screenshot, a pitch level heard from the captured sound and answered by
+// touch, the record after a reload read by tingli-save, free play and the history, phone
+// viewports, and a second tab on the same profile. Usage: node web_test.js CASE
+"use strict";
+
+const assert = require("node:assert/strict");
+const { execFileSync } = require("node:child_process");
+const fs = require("node:fs");
+const path = require("node:path");
+const h = require("./harness");
+const { heardKey } = require("./heard");
+
+const DESKTOP = { width: 1920, height: 1080, deviceScaleFactor: 1 };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The desktop program's home screen: its screenshot and its dump (every button's place).
+function desktopHome() {
+  const dir = h.desktopRun(["wait 0.5", "screenshot $OUT/home.png", "dump $OUT/home.json", "quit"], "home");
+  return { png: path.join(dir, "home.png"), objects: h.dumpObjects(path.join(dir, "home.json")) };
+}
+
+async function withBrowser(run) {
+  const server = await h.serve();
+  const profile = h.tempDir("profile");
+  let browser = await h.launch(profile);
+  const ctx = {
+    url: server.url, profile,
+    get browser() { return browser; },
+    async restart() { await browser.close(); browser = await h.launch(profile); },
+  };
+  try {
+    await run(ctx);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+async function tapButton(page, objects, tail) {
+  const vp = page.viewport();
+  const c = h.mapping(vp.width, vp.height).centre(h.button(objects, tail).box);
+  await h.tapAt(page, c.x, c.y);
+}
+
+// The desktop's screenshot and dump of the screen a home button leads to.
+function desktopScreen(buttonName) {
+  const dir = h.desktopRun([`click ${buttonName}`, "wait 0.5", "screenshot $OUT/screen.png",
+                            "dump $OUT/screen.json", "quit"], "screen");
+  return { png: path.join(dir, "screen.png"), objects: h.dumpObjects(path.join(dir, "screen.json")) };
+}
+
+const PHONES = {
+  portrait: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  landscape: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+};
+
+// On a phone: the canvas covers the page exactly at the device's pixel density, nothing
+// scrolls, every home button lies inside the screen, and touch reaches them: the history opens
+// and its back button returns home (each screen told apart by the desktop's pictures of both).
+async function phone(viewport) {
+  const home = desktopHome();
+  const history = desktopScreen("历史成绩");
+  await withBrowser(async (b) => {
+    const page = await h.open(b.browser, b.url, viewport);
+    await h.start(page);
+    const fit = await page.evaluate(() => {
+      const c = document.getElementById("canvas").getBoundingClientRect();
+      const e = document.scrollingElement;
+      return { x: c.x, y: c.y, w: c.width, h: c.height, pw: document.getElementById("canvas").width,
+               scrollW: e.scrollWidth, scrollH: e.scrollHeight, dpr: devicePixelRatio,
+               innerW: innerWidth, innerH: innerHeight };
+    });
+    assert.deepEqual([fit.x, fit.y, fit.w, fit.h], [0, 0, viewport.width, viewport.height], "the canvas fills the page");
+    assert.ok(fit.scrollW <= fit.innerW && fit.scrollH <= fit.innerH, `nothing scrolls: ${JSON.stringify(fit)}`);
+    assert.equal(fit.pw, viewport.width * viewport.deviceScaleFactor, "drawn at the device's pixel density");
+    const m = h.mapping(viewport.width, viewport.height);
+    const buttons = home.objects.filter((o) => o.button);
+    assert.ok(buttons.length >= 6);
+    for (const o of buttons) {
+      const r = m.box(o.box);
+      assert.ok(r.x >= 0 && r.y >= 0 && r.x + r.w <= viewport.width && r.y + r.h <= viewport.height,
+                `${o.path} lies on the screen: ${JSON.stringify(r)}`);
+    }
+    // Scaled pictures differ more than the desktop's own: a screen is told by which picture is nearer.
+    const nearer = async (want, other) => {
+      const until = Date.now() + 15000;
+      let a, c;
+      do {
+        await sleep(300);
+        a = await h.compareCanvas(page, want.png);
+        c = await h.compareCanvas(page, other.png);
+      } while (!(a.meanDiff < c.meanDiff / 2 && a.overShare < 0.05) && Date.now() < until);
+      assert.ok(a.meanDiff < c.meanDiff / 2 && a.overShare < 0.05,
+                `the screen shown is ${path.basename(want.png)}: ${JSON.stringify({ want: a, other: c })}`);
+      return a;
+    };
+    const shown = await nearer(home, history);
+    await tapButton(page, home.objects, "历史成绩");
+    await nearer(history, home);
+    await tapButton(page, history.objects, "返回");
+    await nearer(home, history);
+    console.log(`${viewport.width}x${viewport.height}: home differs in ${(shown.overShare * 100).toFixed(2)}% of pixels`);
+  });
+}
+
+const cases = {
+  // The first screen a player sees, pixel for pixel as the desktop draws it.
+  async HomeScreen() {
+    const home = desktopHome();
+    await withBrowser(async (b) => {
+      const page = await h.open(b.browser, b.url, DESKTOP);
+      await h.start(page);
+      const r = await h.waitForPicture(page, home.png);
+      assert.equal(r.width, 1920);
+      assert.equal(r.height, 1080);
+      console.log(`home screen: ${(r.overShare * 100).toFixed(3)}% of pixels differ, mean ${r.meanDiff.toFixed(3)}`);
+    });
+  },
+
+  // Level 1 of the pitch test: the note is found in the sound the page played, its key tapped,
+  // the answer submitted; the saved record (read by tingli-save) holds the pass after a reload
+  // and after the browser itself was restarted.
+  async PitchByEarSurvivesReload() {
+    const home = desktopHome();
+    const dir = h.desktopRun(["click 闯关模式", "wait 4", "dump $OUT/pitch.json", "quit"], "pitch");
+    const pitch = h.dumpObjects(path.join(dir, "pitch.json"));
+    await withBrowser(async (b) => {
+      const page = await h.open(b.browser, b.url, DESKTOP);
+      await h.start(page);
+      await h.waitForPicture(page, home.png);
+      await page.waitForFunction(() => window.tingliPage.audio, { timeout: 5000 });
+      await page.evaluate(() => window.tingliPage.audio.start());
+      await tapButton(page, home.objects, "闯关模式");
+      await sleep(4500); // the countdown's three notes and the level's one
+      const rec = await page.evaluate(async () => {
+        const r = await window.tingliPage.audio.stop();
+        return { rate: r.rate, samples: Array.from(r.samples) };
+      });
+      const heard = heardKey(Float32Array.from(rec.samples), rec.rate);
+      console.log(`heard ${heard.onsets} onsets, the last at key ${heard.key} (${heard.frequency.toFixed(1)} Hz)`);
+      assert.equal(heard.onsets, 4, "three countdown notes and the level's note");
+      assert.equal(heard.countdownKey, 15, "the countdown plays on key 15");
+      const writes = await page.evaluate(() => window.tingliPage.writes);
+      const key = pitch.find((o) => o.button && new RegExp(`/键盘/[^/]+/${heard.key}$`).test(o.path));
+      assert.ok(key, `key ${heard.key} on the pitch screen`);
+      const c = h.mapping(1920, 1080).centre(key.box);
+      await h.tapAt(page, c.x, c.y);
+      await sleep(300);
+      await tapButton(page, pitch, "提交");
+      await sleep(500);
+      // The same button now says "确定": on to level 2, the pass saved and written to IndexedDB.
+      await tapButton(page, pitch, "提交");
+      await page.waitForFunction((w) => window.tingliPage.writes > w, { timeout: 10000 }, writes);
+      const readRecord = async (p) => {
+        const bytes = await p.evaluate(() => Array.from(Module.FS.readFile("/tingli/cd.txt")));
+        const file = path.join(h.tempDir("record"), "cd.txt");
+        fs.writeFileSync(file, Buffer.from(bytes));
+        return JSON.parse(execFileSync(path.join(h.BIN_DIR, "tingli-save"), ["show", file], { encoding: "utf8" }));
+      };
+      const before = await readRecord(page);
+      const runs = before["闯关字典"];
+      assert.equal(runs.length, 1, "one challenge run recorded");
+      assert.equal(runs[0]["音感测试最高成绩"], 1, "level 1 of the pitch test passed");
+      await page.reload({ waitUntil: "load" });
+      await h.start(page);
+      assert.deepEqual(await readRecord(page), before, "the record after a reload");
+      await page.close();
+      await b.restart();
+      const again = await h.open(b.browser, b.url, DESKTOP);
+      await h.start(again);
+      assert.deepEqual(await readRecord(again), before, "the record after the browser restarted");
+      console.log("record: " + JSON.stringify(before).slice(0, 300));
+    });
+  },
+
+  // Free play and the history open from the home screen by taps and return by their back
+  // buttons, each screen as the desktop draws it.
+  async FreePlayAndHistory() {
+    const home = desktopHome();
+    const screens = { 自由体验: desktopScreen("自由体验"), 历史成绩: desktopScreen("历史成绩") };
+    await withBrowser(async (b) => {
+      const page = await h.open(b.browser, b.url, DESKTOP);
+      await h.start(page);
+      await h.waitForPicture(page, home.png);
+      for (const [name, screen] of Object.entries(screens)) {
+        await tapButton(page, home.objects, name);
+        const r = await h.waitForPicture(page, screen.png);
+        console.log(`${name}: ${(r.overShare * 100).toFixed(3)}% of pixels differ`);
+        await tapButton(page, screen.objects, "返回");
+        await h.waitForPicture(page, home.png);
+      }
+    });
+  },
+
+  // A browser without WebAssembly, or without Web Audio, is told so instead of a game that
+  // cannot run or cannot be heard.
+  async MissingBrowserFeatures() {
+    await withBrowser(async (b) => {
+      for (const [feature, removal, words] of [
+        ["WebAssembly", () => { delete window.WebAssembly; }, /WebAssembly/],
+        ["Web Audio", () => { delete window.AudioContext; delete window.webkitAudioContext; }, /Web Audio/],
+      ]) {
+        const page = await b.browser.newPage();
+        await page.evaluateOnNewDocument(removal);
+        await page.goto(b.url, { waitUntil: "load" });
+        await h.waitState(page, "unsupported", 10000);
+        const text = await page.$eval("#message", (e) => (e.offsetParent ? e.textContent : ""));
+        assert.match(text, words, `the message for a browser without ${feature}`);
+        assert.equal(await page.$eval("#start", (e) => e.hidden), true, "no start button");
+        await page.close();
+      }
+    });
+  },
+
+  PhonePortrait: () => phone(PHONES.portrait),
+  PhoneLandscape: () => phone(PHONES.landscape),
+
+  // A second tab on the same profile is refused while the first plays, and starts once the
+  // first is closed.
+  async SecondTab() {
+    await withBrowser(async (b) => {
+      const first = await h.open(b.browser, b.url, DESKTOP);
+      await h.start(first);
+      const second = await h.open(b.browser, b.url, DESKTOP);
+      await h.waitState(second, "refused", 20000);
+      const text = await second.$eval("#message", (e) => (e.offsetParent ? e.textContent : ""));
+      assert.match(text, /另一个标签页/);
+      // The lock goes with the first tab's page, a moment after the tab closes.
+      await first.close();
+      const until = Date.now() + 20000;
+      let state;
+      do {
+        await second.reload({ waitUntil: "load" });
+        await second.waitForFunction(() => ["ready", "refused"].includes(window.tingliPage.state),
+                                     { timeout: 60000 });
+        state = await second.evaluate(() => window.tingliPage.state);
+      } while (state === "refused" && Date.now() < until);
+      await h.start(second);
+    });
+  },
+};
+
+async function main() {
+  const name = process.argv[2];
+  if (!cases[name]) {
+    console.error(`usage: node web_test.js ${Object.keys(cases).join("|")}`);
+    process.exit(2);
+  }
+  await cases[name]();
+  console.log(`${name}: passed`);
+}
+
+main().catch((e) => {
+  console.error(e && e.stack ? e.stack : e);
+  process.exit(1);
+});

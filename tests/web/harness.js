@@ -43,9 +43,18 @@ function serve() {
   });
 }
 
+// Folders of this run (browser profiles, the desktop's outputs): removed when the run ends
+// well, kept for a look when it fails.
+const made = [];
 function tempDir(tag) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), `tingli-web-${tag}-`));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `tingli-web-${tag}-`));
+  made.push(dir);
+  return dir;
 }
+process.on("exit", (code) => {
+  if (code !== 0) return;
+  for (const dir of made) fs.rmSync(dir, { recursive: true, force: true });
+});
 
 // Headless Chromium with its own profile (one profile = one player's browser). Sound plays to
 // no device, and may start without a gesture only where the page itself allows it.

@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
                     o.step = 0.23;
                     o.loaded = load == 1;
                     o.busyProcesses = load == 2 ? 2 * cores : 0;
-                    o.seed = static_cast<uint64_t>(1000 * load + i + 1);
+                    o.seed = static_cast<uint64_t>(1000) * static_cast<uint64_t>(load) +
+                             static_cast<uint64_t>(i) + 1;
                     soundtest::RunResult r = soundtest::measureRun(o);
                     if (r.error.empty() && !r.captureGap.empty()) {
                         ++row.gaps;

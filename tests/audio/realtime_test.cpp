@@ -219,7 +219,7 @@ TEST(RealtimeMixer, PlaysAndStopsSafelyWhileAnotherThreadPulls) {
     std::atomic<bool> done{false};
     std::atomic<long> blocks{0};
     std::thread device([&] {
-        std::vector<float> buf(2 * 256);
+        std::vector<float> buf(static_cast<size_t>(2) * 256);
         while (!done.load()) {
             m.pullNow(buf.data(), 256);
             blocks.fetch_add(1);

@@ -60,7 +60,8 @@ std::unique_ptr<MonitorRecorder> MonitorRecorder::start(const std::string& serve
     // Small fragments with an adjusted latency: the server hands over every millisecond, and
     // the sink (whose latency follows its monitor's) plays little ahead of its clock.
     pa_buffer_attr attr{};
-    attr.maxlength = static_cast<uint32_t>(kHeldSeconds * kRate * 2 * sizeof(float));
+    attr.maxlength =
+        static_cast<uint32_t>(static_cast<size_t>(kHeldSeconds) * kRate * 2 * sizeof(float));
     attr.tlength = attr.prebuf = attr.minreq = std::numeric_limits<uint32_t>::max();
     attr.fragsize = static_cast<uint32_t>(static_cast<size_t>(kReadFrames) * 2 * sizeof(float));
     int err = 0;

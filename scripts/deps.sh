@@ -4,7 +4,7 @@
 
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev librsvg2-common
     libfmt-dev nlohmann-json3-dev libpugixml-dev fontconfig libfontconfig-dev fonts-noto-cjk
-    librsvg2-bin)
+    librsvg2-bin libsqlite3-dev)
 # What scripts/package.sh needs on top: dpkg-shlibdeps finds the package's library dependencies.
 PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev mono-runtime mono-mcs xvfb xauth xfonts-base x11-utils

@@ -1,16 +1,21 @@
 // tingli's entry point: parses the flags, picks the backend (a window with sound, or headless on
 // a virtual clock) and runs the game.
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <random>
+#include <system_error>
 
 #include "engine/audio/mixer.h"
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/backend/sdl/audio_device.h"
+#include "engine/backend/sdl/font_lookup.h"
 #include "engine/backend/sdl/headless_renderer.h"
 #include "engine/backend/sdl/message_box.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/loop/engine.h"
 #include "engine/storage/data_folder.h"
+#include "program/信号.h"
 #include "program/程序.h"
 #include "program/资源目录.h"
 #ifdef __EMSCRIPTEN__
@@ -27,7 +32,17 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+// Set while the game runs in a window: Xlib ends the process with exit() when the display goes
+// away, and this says so in a line of ours.
+bool 窗口运行中 = false;
+void 窗口丢失时() {
+    if (窗口运行中)
+        std::fputs("tingli: the display went away (the X server closed the connection)\n", stderr);
+}
+
+int 开始(int argc, char** argv) {
     命令行选项 选项 = 解析命令行(argc, argv);
     if (!选项.error.empty()) {
         std::fprintf(stderr, "tingli: %s\n\n%s", 选项.error.c_str(), 命令行帮助());
@@ -84,12 +99,23 @@ int main(int argc, char** argv) {
         };
     } else {
         std::string error;
+        // Without a CJK font every caption would be blank: a player could not tell one button
+        // from another. The game says which package to install instead of opening.
+        if (!eng::findFont(eng::uiFontFamilies(), false)) {
+            const std::string 缺字体 = eng::missingFontMessage();
+            std::fprintf(stderr, "tingli: %s\n", 缺字体.c_str());
+            std::string why;
+            if (!eng::showErrorBox("听力训练：缺少中文字体", 缺字体, &why))
+                std::fprintf(stderr, "tingli: cannot show a message box: %s\n", why.c_str());
+            return 1;
+        }
         eng::SdlWindowOptions 窗口;
         窗口.title = "听力训练";
 #ifdef __EMSCRIPTEN__
         eng::web::fitWindowToPage(窗口);
         eng::web::persistEveryWrite();
 #endif
+        窗口运行中 = true;
         auto window = eng::SdlPlatform::create(窗口, &error);
         if (!window) {
             std::fprintf(stderr, "tingli: %s (try --headless)\n", error.c_str());
@@ -116,5 +142,30 @@ int main(int argc, char** argv) {
         后端.混音器 = std::move(device);
         后端.截图 = [w](eng::Engine& e, const std::string& f) { return w->screenshot(e, f); };
     }
-    return 运行程序(选项, std::move(后端), 资源.目录);
+    int 结果 = 运行程序(选项, std::move(后端), 资源.目录);
+    窗口运行中 = false;
+    return 结果;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    接管信号();
+    std::atexit(窗口丢失时);
+    // Out of memory (an allocation, or a thread or lock the system could not make): one line and
+    // a non-zero exit; every write is atomic, so the save file stays whole.
+    try {
+        return 开始(argc, argv);
+    } catch (const std::bad_alloc&) {
+        窗口运行中 = false;
+        std::fputs("tingli: out of memory; the game ends (the save file is kept as it was)\n",
+                   stderr);
+    } catch (const std::system_error& e) {
+        窗口运行中 = false;
+        std::fprintf(stderr,
+                     "tingli: out of memory or another system resource (%s); the game ends (the "
+                     "save file is kept as it was)\n",
+                     e.what());
+    }
+    return 1;
 }

@@ -65,6 +65,8 @@ class AssetStore {
     }
     // Completes the loads requested before `frame`.
     void completeAsync(uint64_t frame);
+    // Whether an asynchronous load waits to complete.
+    bool hasPending() const { return !pending_.empty(); }
 
     // The file for an asset path with one of the extensions, searched in every root.
     std::optional<std::filesystem::path> resolve(

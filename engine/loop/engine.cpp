@@ -39,8 +39,10 @@ Engine::Engine(EngineConfig c)
         throw std::invalid_argument("an engine needs a platform (EngineConfig::platform)");
     currentSlot() = this;
     log_.setQuiet(c.quietLog);
-    if (!c.dataDir.empty() && !data_.ensureExists())
-        log_.error("cannot create the data folder " + c.dataDir.string());
+    std::string why;
+    if (!c.dataDir.empty() && !data_.ensureExists(&why))
+        log_.error("cannot use the data folder " + c.dataDir.string() + " (" + why +
+                   "); the game runs, but its progress and preferences are not saved");
     prefs_ = std::make_unique<Prefs>(prefsFile(c.dataDir), log_, std::move(c.prefsWriter));
     registerUiComponents(registry_);
 }
@@ -55,6 +57,7 @@ void Engine::frame() {
     time_ = t;
     firstFrame_ = false;
     ++frame_;
+    frameWanted_ = std::numeric_limits<double>::infinity();
 
     platform_->pollInput(*this);
     keyboard_.beginFrame();
@@ -70,6 +73,11 @@ void Engine::frame() {
     world_.flushDestroyed();
     prefs_->flush();
     platform_->present(*this);
+}
+
+double Engine::nextFrameDue() const {
+    if (!sceneOps_.empty() || assets_.hasPending()) return time_;
+    return std::min(frameWanted_, scheduler_.nextDue(time_));
 }
 
 void Engine::runFor(double seconds) {

@@ -9,7 +9,9 @@
 //   9. the platform presents the frame.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +87,15 @@ class Engine : public WorldHost {
 
     // Runs one frame.
     void frame();
+
+    // Asks for a frame at time `t` at the latest: for what a component watches in update() (a
+    // notice's end, a countdown's next second, an answer from another thread). A window with
+    // nothing new to draw sleeps until the earliest of these and the routines' due times. A
+    // request holds for the frame it is made in.
+    void requestFrameAt(double t) { frameWanted_ = std::min(frameWanted_, t); }
+    // When the next frame is needed: now when something waits for the next frame (a routine,
+    // a load, a scene), else the earliest due routine or requested frame; infinity for none.
+    double nextFrameDue() const;
     // Runs frames until virtual time has moved `seconds` further (at least one frame).
     void runFor(double seconds);
     void runFrames(int n);
@@ -117,6 +128,7 @@ class Engine : public WorldHost {
     Scheduler scheduler_;  // after the world: routines are dropped before the scene
     std::vector<std::shared_ptr<SceneOp>> sceneOps_;
     double time_ = 0, delta_ = 0;
+    double frameWanted_ = std::numeric_limits<double>::infinity();
     uint64_t frame_ = 0;
     bool firstFrame_ = true;
 };

@@ -2,6 +2,7 @@
 #include "engine/loop/scheduler.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/log.h"
@@ -133,6 +134,18 @@ void Scheduler::purge() {
         if (e->handle) e->handle.destroy();
         return true;
     });
+}
+
+double Scheduler::nextDue(double now) const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& e : entries_) {
+        if (e->finished) continue;
+        if (e->wait == Wait::Seconds)
+            due = std::min(due, e->resumeAt);
+        else if (e->wait != Wait::None)
+            return now;
+    }
+    return due;
 }
 
 double Scheduler::dueTime(double now) const {

@@ -30,6 +30,10 @@ class Scheduler {
     // Frees finished and stopped routines that are not running.
     void purge();
 
+    // The earliest time a routine waits for: `now` when one waits for the next frame or for an
+    // operation, infinity when none waits.
+    double nextDue(double now) const;
+
     // The due time of the running routine; `now` outside routines.
     double dueTime(double now) const;
     bool insideRoutine() const { return running_ != nullptr; }

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/data_folder.h"
 #include "engine/storage/regular_file.h"
 
 namespace eng {
@@ -57,6 +58,12 @@ Prefs::~Prefs() {
 
 void Prefs::load() {
     if (file_.empty()) return;
+    // A data folder that cannot be used was reported by its owner; there is nothing to read,
+    // and writes are not tried (nor said to fail) until the folder can be used.
+    if (!DataFolder::usable(file_.parent_path())) {
+        folderUnusable_ = true;
+        return;
+    }
     // A preferences file is a few hundred bytes; anything far larger is not one.
     auto read = readRegularFile(file_, uint64_t{16} << 20);
     if (read.status == FileRead::Status::Missing) return;
@@ -71,8 +78,15 @@ void Prefs::load() {
         why = "cannot be read (" + read.why + ")";
     } else {
         auto j = nlohmann::json::parse(read.bytes, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
+        // Ours holds "ints" or "floats" (or nothing at all); anything else beside them is
+        // ignored, as a later version may add to the file.
+        auto foreign = [&] { return !j.empty() && !j.contains("ints") && !j.contains("floats"); };
+        if (j.is_discarded()) {
             why = "is not valid JSON";
+        } else if (!j.is_object() || foreign()) {
+            // Written by other hands (a flat {"音乐": 0.25}, say): nothing in it can be trusted
+            // to mean what this store's keys mean.
+            why = "is not in the preferences' shape ({\"ints\": {...}, \"floats\": {...}})";
         } else {
             // Each value on its own: one that cannot be used leaves the others as they are.
             auto section = [&](const char* name, auto readValue) {
@@ -118,8 +132,21 @@ bool Prefs::flush() {
     if (file_.empty() || keepFile_) dirty_ = false;
     if (!dirty_) return true;
     if (failed_) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
+    if (folderUnusable_) {
+        if (!DataFolder::usable(file_.parent_path())) return false;
+        folderUnusable_ = false;
+    }
+    std::string why;
+    bool recreated = false;
+    if (!folderForWrite(file_.parent_path(), why, recreated)) {
+        log_.error("cannot save preferences: the data folder " + file_.parent_path().string() +
+                   " cannot be used (" + why + ")");
+        failed_ = true;
+        return false;
+    }
+    if (recreated)
+        log_.warning("the data folder " + file_.parent_path().string() +
+                     " had gone; it is made again");
     auto r = writer_(file_, text());
     if (!r.ok) {
         log_.error("cannot save preferences: " + r.error);

@@ -73,8 +73,9 @@ class Prefs {
     std::map<std::string, Value> values_;
     std::map<std::string, std::variant<IntRange, FloatRange>> ranges_;
     bool dirty_ = false;
-    bool failed_ = false;    // the last write failed and nothing changed since
-    bool keepFile_ = false;  // the file could not be read for want of permission
+    bool failed_ = false;          // the last write failed and nothing changed since
+    bool keepFile_ = false;        // the file could not be read for want of permission
+    bool folderUnusable_ = false;  // its folder could not be used at start (reported there)
 };
 
 }  // namespace eng

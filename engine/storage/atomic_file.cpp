@@ -121,7 +121,12 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     auto base = path.string() + "." + std::string(tag) + "-" + stamp;
     std::filesystem::path target = base;
-    for (int i = 1; std::filesystem::exists(target) && i < 1000; ++i)
+    // Whatever is there, a link to nothing included, is not replaced.
+    auto taken = [](const std::filesystem::path& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 || errno != ENOENT;
+    };
+    for (int i = 1; taken(target) && i < 1000; ++i)
         target = base + "-" + std::to_string(i);
     std::error_code ec;
     std::filesystem::rename(path, target, ec);

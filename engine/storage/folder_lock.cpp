@@ -11,10 +11,33 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/regular_file.h"
+
 namespace eng {
+
+namespace {
+bool isLink(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+}  // namespace
 
 FolderLock FolderLock::acquire(const std::filesystem::path& lockFile) {
     FolderLock lock;
+    // Something else in the lock file's place (a link, a pipe, a folder) would leave the folder
+    // unguarded: it is moved aside by its name, untouched, and a fresh lock file is made.
+    if (std::string what = describeNonRegular(lockFile); !what.empty() || isLink(lockFile)) {
+        if (what.empty()) what = "a symbolic link";
+        auto aside = moveAside(lockFile, "not-a-lock");
+        if (!aside) {
+            lock.error_ = "the lock file " + lockFile.string() + " is " + what +
+                          " and cannot be moved aside: " + std::strerror(errno);
+            return lock;
+        }
+        lock.replaced_ = "the lock file " + lockFile.string() + " was " + what + "; moved it to " +
+                         aside->string() + " and took a fresh lock";
+    }
     // No link is followed and nothing can block: the lock file is ours alone.
     int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
@@ -58,7 +81,8 @@ FolderLock::FolderLock(FolderLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       state_(other.state_),
       holder_(other.holder_),
-      error_(std::move(other.error_)) {}
+      error_(std::move(other.error_)),
+      replaced_(std::move(other.replaced_)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     if (this != &other) {
@@ -67,6 +91,7 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
         state_ = other.state_;
         holder_ = other.holder_;
         error_ = std::move(other.error_);
+        replaced_ = std::move(other.replaced_);
     }
     return *this;
 }

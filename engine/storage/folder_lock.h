@@ -15,7 +15,8 @@ class FolderLock {
         Failed,  // the lock file cannot be made or locked (see error())
     };
 
-    // Takes the lock on `lockFile` (made when missing) without waiting. When held, the file
+    // Takes the lock on `lockFile` (made when missing; anything but a regular file there is
+    // moved aside first, see replaced()) without waiting. When held, the file
     // holds this process's id, so that a second copy can name the first.
     static FolderLock acquire(const std::filesystem::path& lockFile);
 
@@ -30,6 +31,9 @@ class FolderLock {
     long holder() const { return holder_; }
     // Failed: why.
     const std::string& error() const { return error_; }
+    // Non-empty when something other than a lock file stood in its place and was moved aside:
+    // the line that says so.
+    const std::string& replaced() const { return replaced_; }
 
   private:
     FolderLock() = default;
@@ -38,6 +42,7 @@ class FolderLock {
     State state_ = State::Failed;
     long holder_ = 0;
     std::string error_;
+    std::string replaced_;
 };
 
 }  // namespace eng

@@ -16,6 +16,7 @@
 #include "home/进步图.h"
 #include "home/进步曲线.h"
 #include "records/玩家.h"
+#include "ui/导航.h"
 #include "ui/行列表.h"
 #include "ui/行窗口.h"
 
@@ -59,7 +60,10 @@ void 历史成绩::生成历史成绩对象(列表行& 行, const 闯关& r) {
 }
 
 void 历史成绩::点击(const std::string& 名称) {
-    (void)名称;
+    if (名称 == "弱项分析") {
+        if (auto* 去向 = 导航::当前()) 去向->打开弱项分析();
+        return;
+    }
     隐藏自己();
 }
 

@@ -1,6 +1,7 @@
 // The history screen: every challenge run ever started, newest first, one row of three lines
 // each, in a scroll view with a scroll bar and a line telling where the view is; beside it a
-// plot of progress with its legend and a line of figures. Any button closes it.
+// plot of progress with its legend and a line of figures. "弱项分析" opens the weak spots above
+// it; any other button closes it.
 #pragma once
 
 #include <vector>

@@ -50,6 +50,7 @@ eng::Routine 音感测试::播放测试音() {
         co_await 钟.等到(++拍);
     }
     组->setActive(false);
+    播完时刻 = 钟.拍(拍);
     设按钮可交互(true);
     钢琴可弹 = true;
 }

@@ -2,9 +2,14 @@
 #include "program/屏幕去向.h"
 
 #include "home/历史成绩.h"
+#include "home/弱项分析.h"
 #include "levels/选关.h"
 #include "pitch/音感测试.h"
 #include "rhythm/节奏感测试.h"
+#include "services/作答库.h"
+#include "services/作答记录.h"
+#include "services/弱项练习.h"
+#include "services/方法.h"
 #include "ui/UI.h"
 
 namespace {
@@ -22,6 +27,55 @@ void 屏幕去向::打开历史成绩() {
     UI::单例().显示面板<历史成绩>(
         历史成绩::模板, UI层级::中层,
         eng::Callback<历史成绩*>([](历史成绩* p) { p->初始化(); }, "屏幕去向::历史成绩"));
+}
+
+void 屏幕去向::打开弱项分析() {
+    UI::单例().显示面板<弱项分析>(
+        弱项分析::模板, UI层级::中层,
+        eng::Callback<弱项分析*>([](弱项分析* p) { p->初始化(); }, "屏幕去向::弱项分析"));
+}
+
+void 屏幕去向::开始弱项练习() {
+    auto& 记录 = 作答记录::单例();
+    记录.等写完(0.5);
+    弱项统计 s;
+    std::map<int, 复习项> 音感表, 节奏表;
+    const std::string 文件夹 = eng::Engine::current().dataFolder().pathText();
+    作答库 库;
+    if (!文件夹.empty() && 库.打开(文件夹 + "/" + 作答库::文件名, true)) {
+        库.统计(范围起始日(统计范围::全部, 记录.现在毫秒()), s);
+        库.复习表(测试种类::音感, 音感表);
+        库.复习表(测试种类::节奏感, 节奏表);
+    }
+    const auto 权 = 弱项练习::算权重(s, 音感表, 节奏表, 记录.现在毫秒());
+    const 测试种类 测试 = 弱项练习::该练(s);
+    const bool 均匀 = s.作答数(测试) < 弱项练习::最少作答;
+    if (均匀)
+        eng::Engine::current().log().info(
+            "practice: fewer than 30 answers in the log, the notes are drawn evenly");
+    const std::string 说明 = 均匀 ? "练习：作答不到30次，均匀出题" : "弱项练习";
+    // The game's one generator draws the seed, so a seeded run repeats its practice too.
+    std::mt19937 rng(static_cast<uint32_t>(方法::单例().随机数(0, 1 << 30)));
+    if (测试 == 测试种类::音感) {
+        auto 音 = 弱项练习::抽琴键(权, 弱项练习::音感音数, rng);
+        std::shuffle(音.begin(), 音.end(), rng);
+        UI::单例().显示面板<音感测试>(k音感测试, UI层级::中层,
+                                      eng::Callback<音感测试*>(
+                                          [音, 说明](音感测试* p) {
+                                              p->当前关卡音色 = 音;
+                                              p->初始化练习(static_cast<int>(音.size()), 说明);
+                                          },
+                                          "屏幕去向::音感练习"));
+    } else {
+        auto 型 = 弱项练习::抽节拍(权, 弱项练习::节奏音数, rng);
+        UI::单例().显示面板<节奏感测试>(k节奏感测试, UI层级::中层,
+                                        eng::Callback<节奏感测试*>(
+                                            [型, 说明](节奏感测试* p) {
+                                                p->当前关卡音色 = 型;
+                                                p->初始化练习(3, 说明);
+                                            },
+                                            "屏幕去向::节奏感练习"));
+    }
 }
 
 面板* 屏幕去向::体验(测试种类 测试, int 关卡) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,8 +15,11 @@
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/folder_lock.h"
+#include "program/信号.h"
 #include "program/注册组件.h"
 #include "program/脚本.h"
+#include "services/作答记录.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -87,9 +91,10 @@ std::vector<std::string> 读脚本(const std::string& file, std::string& 原因)
 
 数据文件夹占用 占用数据文件夹(const std::filesystem::path& 文件夹) {
     数据文件夹占用 占用;
-    if (!eng::DataFolder(文件夹).ensureExists()) return 占用;  // the engine says why, later
+    if (文件夹.empty() || !eng::DataFolder(文件夹).ensureExists()) return 占用;  // said later
     占用.锁 = eng::FolderLock::acquire(文件夹 / 锁文件名);
     const eng::FolderLock& 锁 = *占用.锁;
+    if (!锁.replaced().empty()) std::fprintf(stderr, "tingli: %s\n", 锁.replaced().c_str());
     if (锁.state() == eng::FolderLock::State::Busy) {
         占用.拒绝 =
             "another copy of the game" +
@@ -124,6 +129,10 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     eng::EngineConfig c;
     c.assetRoots = {选项.assets.empty() ? 默认资源目录 : 选项.assets};
     c.dataDir = eng::DataFolder::resolve(选项.dataDir);
+    if (c.dataDir.empty())
+        std::fprintf(stderr,
+                     "tingli: no home folder (HOME is not set and the user has no entry in the "
+                     "password database); progress and preferences are not saved\n");
 
     c.clock = std::move(后端.时钟);
     c.platform = std::move(后端.平台);
@@ -163,7 +172,7 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     emscripten_set_main_loop_arg([](void* e) { static_cast<eng::Engine*>(e)->frame(); },
                                  引擎.release(), 0, 1);
 #endif
-    while (!engine.platform().quitRequested() && (上限 < 0 || 帧数 < 上限)) {
+    while (!engine.platform().quitRequested() && !收到的结束信号() && (上限 < 0 || 帧数 < 上限)) {
         engine.frame();
         ++帧数;
         if (帧数 == 1 && 选项.reportStartup) 报告启动();
@@ -172,6 +181,8 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     // No frame follows: the advertising SDK delivers what it has sent and a reward it paid for
     // is paid out now, rather than dropped with the engine.
     Ads::退出前结清();
+    // What the answer log still has queued is written before the program ends.
+    if (作答记录::已创建()) 作答记录::单例().关闭();
 
     if (混音器 && !选项.audioOut.empty()) {
         std::string err;
@@ -181,10 +192,16 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
         }
     }
     int 错误 = 脚本 ? 脚本->错误数() : 0;
+    const char* 脚本结果 = "";
+    if (脚本)
+        脚本结果 = !脚本->完成() ? ", script stopped before its end"
+                   : 错误        ? ", script with errors"
+                                 : ", script done";
+    if (int 信号 = 收到的结束信号())
+        std::fprintf(stderr, "tingli: ending on signal %d (%s)\n", 信号, strsignal(信号));
     std::printf("tingli: ran %ld frames (%.2f s of %s time)%s from the start scene%s\n", 帧数,
                 engine.time(), 后端.无窗口 ? "virtual" : "real",
-                后端.无窗口 ? " headless" : " in a window",
-                脚本 ? (错误 ? ", script with errors" : ", script done") : "");
+                后端.无窗口 ? " headless" : " in a window", 脚本结果);
     std::fflush(stdout);  // a leak report at exit ends the process without flushing
     return 错误 ? 3 : 0;
 }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/loop/engine.h"
+#include "engine/storage/data_folder.h"
 #include "engine/storage/regular_file.h"
 #include "records/存档格式.h"
 #include "records/资源.h"
@@ -31,6 +32,8 @@ void 存档::保存存档() {
     if (文件夹.empty()) return ::玩家();
     const std::string 文件 = 路径(文件夹);
     不可覆盖.clear();
+    // A data folder that cannot be used has been reported as such; no file in it can be read.
+    if (!eng::DataFolder::usable(文件夹)) return ::玩家();
     auto 读到 = eng::readRegularFile(文件, 存档上限);
     using 状态 = eng::FileRead::Status;
     if (读到.status == 状态::Missing) return ::玩家();
@@ -44,7 +47,7 @@ void 存档::保存存档() {
 
     std::string 原因 = 读到.why;
     if (读到.status == 状态::Read) {
-        auto 记录 = 读成玩家(
+        auto 记录 = 读存档文件(
             std::span(reinterpret_cast<const uint8_t*>(读到.bytes.data()), 读到.bytes.size()));
         if (记录) return std::move(记录.value());
         原因 = 记录.error().text();
@@ -71,6 +74,15 @@ bool 存档::保存存档(const ::玩家& 记录, const std::string& 文件夹, 
                    " could not be read at start-up and is not replaced");
         return false;
     }
+    std::string 原因;
+    bool 重建 = false;
+    if (!eng::folderForWrite(文件夹, 原因, 重建)) {
+        原因 = "the data folder " + 文件夹 + " cannot be used: " + 原因;
+        日志.error("cannot write the save file " + 路径(文件夹) + ": " + 原因);
+        if (监听者) 监听者(false, 原因);
+        return false;
+    }
+    if (重建) 日志.warning("the data folder " + 文件夹 + " had gone; it is made again");
     auto 结果 = 写入存档文件(记录, 路径(文件夹));
     if (!结果.ok) 日志.error("cannot write the save file " + 路径(文件夹) + ": " + 结果.error);
     if (监听者) 监听者(结果.ok, 结果.error);

@@ -24,6 +24,8 @@ std::vector<uint8_t> 写成字节(const 有序字典<std::string, 闯关>& 记�
 // written inline or by reference, arrays in any record kind and any comparer; they reject a
 // stream whose root is not the expected record.
 eng::nrbf::Result<玩家> 读成玩家(std::span<const uint8_t> 字节);
+// A save file's bytes: one player record and nothing after it (what the game and its tool write).
+eng::nrbf::Result<玩家> 读存档文件(std::span<const uint8_t> 字节);
 eng::nrbf::Result<闯关> 读成闯关(std::span<const uint8_t> 字节);
 eng::nrbf::Result<std::vector<闯关>> 读成闯关数组(std::span<const uint8_t> 字节);
 eng::nrbf::Result<有序字典<std::string, 闯关>> 读成闯关字典(std::span<const uint8_t> 字节);

@@ -167,10 +167,16 @@ class 读图 {
     mutable 成员位置<2> 整数对位置_, 闯关对位置_;
 };
 
+// `整个`: the bytes are one stream and nothing after it (a file); otherwise reading stops at the
+// stream's end (a buffer with room to spare).
 template <class T, class F>
-Result<T> 读(std::span<const uint8_t> 字节, F&& 取) {
+Result<T> 读(std::span<const uint8_t> 字节, F&& 取, bool 整个 = false) {
     auto r = eng::nrbf::read(字节);
     if (!r) return r.error();
+    if (整个 && r->consumed < 字节.size())
+        return Error{
+            std::to_string(字节.size() - r->consumed) + " byte(s) after the end of the record",
+            r->consumed};
     try {
         return 取(读图(r->graph), r->graph.root);
     } catch (const 不符& e) {
@@ -182,6 +188,11 @@ Result<T> 读(std::span<const uint8_t> 字节, F&& 取) {
 
 Result<玩家> 读成玩家(std::span<const uint8_t> 字节) {
     return 读<玩家>(字节, [](const 读图& g, NodeIndex root) { return g.读玩家(root); });
+}
+
+Result<玩家> 读存档文件(std::span<const uint8_t> 字节) {
+    return 读<玩家>(
+        字节, [](const 读图& g, NodeIndex root) { return g.读玩家(root); }, true);
 }
 
 Result<闯关> 读成闯关(std::span<const uint8_t> 字节) {

@@ -23,9 +23,16 @@ class 闯关 {
     闯关(std::string 时间, int 音感, int 节奏感)
         : 创建时间(std::move(时间)), 音感测试最高成绩(音感), 节奏感测试最高成绩(节奏感) {}
 
-    int 音感分数() const { return 规则::音感每关分数 * 音感测试最高成绩; }
-    int 节奏感分数() const { return 规则::节奏感每关分数 * 节奏感测试最高成绩; }
+    // Points from levels the game has: a file written by other hands may hold any number, and
+    // the points (and every total made of them) stay within 0 and the full score.
+    int 音感分数() const { return 规则::音感每关分数 * 有效关卡(音感测试最高成绩); }
+    int 节奏感分数() const { return 规则::节奏感每关分数 * 有效关卡(节奏感测试最高成绩); }
     int 总分() const { return 音感分数() + 节奏感分数(); }
 
     bool operator==(const 闯关&) const = default;
+
+    // A best level as the game can have reached it: within 0 and the last level.
+    static constexpr int 有效关卡(int 级) {
+        return 级 < 0 ? 0 : 级 > 规则::关卡数 ? 规则::关卡数 : 级;
+    }
 };

@@ -6,7 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/loop/engine.h"
-#include "engine/storage/atomic_file.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/regular_file.h"
 #include "frame/普通单例.h"
 
 namespace {
@@ -27,13 +28,20 @@ const 构建设置& 构建设置::当前() {
     if (named && !*named) named = nullptr;
     if (named)
         file = named;
-    else if (!e.dataFolder().path().empty())
+    else if (!e.dataFolder().path().empty() && eng::DataFolder::usable(e.dataFolder().path()))
         file = e.dataFolder().path() / "settings.json";
-    if (named && !std::filesystem::exists(file))
-        e.log().warning("settings file " + file.string() + " (TINGLI_SETTINGS) does not exist");
-    if (!file.empty() && std::filesystem::exists(file)) {
-        auto text = eng::readFile(file);
-        auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    // A settings file is a few lines; whatever else is there is reported and not read.
+    auto 读到 = file.empty() ? eng::FileRead{eng::FileRead::Status::Missing, {}, {}}
+                             : eng::readRegularFile(file, uint64_t{1} << 20);
+    using 状态 = eng::FileRead::Status;
+    if (读到.status == 状态::Missing) {
+        if (named)
+            e.log().warning("settings file " + file.string() + " (TINGLI_SETTINGS) does not exist");
+    } else if (读到.status != 状态::Read) {
+        e.log().warning("settings file " + file.string() + " cannot be read (" + 读到.why +
+                        "); ignored");
+    } else {
+        auto j = nlohmann::json::parse(读到.bytes, nullptr, false);
         if (!j.is_object()) {
             e.log().warning("settings file " + file.string() + " is not a JSON object; ignored");
         } else {

@@ -125,4 +125,6 @@ void 音效::帧回调() {
         if (s) eng::Engine::current().world().markDestroy(s);
         音效列表.erase(音效列表.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    // A sound's end is seen in the frame after it, as before: frames go on while one plays.
+    if (!音效列表.empty()) eng::Engine::current().requestFrameAt(eng::Engine::current().time());
 }

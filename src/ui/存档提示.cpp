@@ -4,6 +4,7 @@
 #include "engine/loop/engine.h"
 #include "engine/ui/image.h"
 #include "records/存档.h"
+#include "services/作答记录.h"
 #include "ui/UI.h"
 
 namespace {
@@ -74,6 +75,17 @@ void 存档提示::存档结果(bool 成功, const std::string& 原因) {
     上次失败 = !成功;
 }
 
+void 存档提示::记录结果(bool 成功, const std::string& 说明) {
+    if (框) 显示(成功 ? "作答记录已保存" : "作答记录未能保存", 说明);
+}
+
 void 存档提示::update() {
-    if (显示中() && eng::Engine::current().time() >= 截止) 框->setActive(false);
+    if (作答记录::已创建())
+        if (auto s = 作答记录::单例().取状态()) 记录结果(s->成功, s->说明);
+    auto& e = eng::Engine::current();
+    if (!显示中()) return;
+    if (e.time() >= 截止)
+        框->setActive(false);
+    else
+        e.requestFrameAt(截止);
 }

@@ -1,6 +1,6 @@
 // A short notice on the top layer when the progress cannot be saved ("进度未能保存" with the
 // reason below it), and "进度已保存" once a save works again; it takes no clicks and goes away by
-// itself after a few seconds of game time.
+// itself after a few seconds of game time. The answer log's faults show on it too.
 #pragma once
 
 #include <string>
@@ -21,6 +21,8 @@ class 存档提示 : public eng::Component {
 
     // One save's outcome: a failure is always shown; a success only after a failure.
     void 存档结果(bool 成功, const std::string& 原因);
+    // The answer log's outcome (see 作答记录::取状态): a failure, or working again after one.
+    void 记录结果(bool 成功, const std::string& 说明);
     bool 显示中() const { return 框 && 框->activeSelf(); }
 
     void update() override;

@@ -1,11 +1,11 @@
 // Where the screens lead, as the screens see it: the home screen opens free play and the history,
-// and the level select opens a test at one level. The program supplies the one implementation, so
-// no screen shows or knows another.
+// the weak-spots screen and practice, and the level select opens a test at one level. The program
+// supplies the one implementation, so no screen shows or knows another.
 #pragma once
 
-class 面板;
+#include "services/测试种类.h"
 
-enum class 测试种类 { 音感, 节奏感 };  // the pitch-sense test, the rhythm-sense test
+class 面板;
 
 class 导航 {
   public:
@@ -14,6 +14,11 @@ class 导航 {
     virtual void 打开自由体验() = 0;
     // The history of challenge runs, on the middle layer.
     virtual void 打开历史成绩() = 0;
+    // The weak-spots screen, on the middle layer.
+    virtual void 打开弱项分析() = 0;
+    // A practice round on the weak spots: a level of the test whose items go wrong more, its
+    // notes drawn from the answer log's weights.
+    virtual void 开始弱项练习() = 0;
     // A test at level 关卡 in free play, on the middle layer; the shown panel (null when none).
     virtual 面板* 体验(测试种类 测试, int 关卡) = 0;
 

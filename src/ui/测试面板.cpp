@@ -27,11 +27,20 @@ void 测试面板::初始化(int 关卡, 游戏模式 模式, bool 复用) {
     设阶段(测试阶段::作答);
     重播次数 = 每关重播;
     复活_ = 复用;
+    if (!复用) 练习中 = false;
+    播完时刻 = -1;
     键组_.复位();  // rest looks, no picks, the marks of the previous judging gone
     设置(关卡, 复用);
     设文本("关卡", "第" + std::to_string(关卡) + "关");
     显示按钮();
     播放关卡();
+}
+
+void 测试面板::初始化练习(int 关卡, const std::string& 说明) {
+    初始化(关卡, 游戏模式::自由体验, true);
+    复活_ = false;
+    练习中 = true;
+    设文本("关卡", 说明);
 }
 
 void 测试面板::点击(const std::string& 名称) {

@@ -41,6 +41,13 @@ class 测试面板 : public 面板 {
     // The same in the stored ints: 类型 0 a challenge run, other free play; 复用 non-zero keeps.
     void 初始化(int 关卡, int 类型, int 复用) { 初始化(关卡, 模式之于(类型), 复用 != 0); }
 
+    // A practice level: free play on the notes the test was given beforehand (kept as on a
+    // revive, but no revive), its answers marked practice for the log; the level line reads
+    // `说明`.
+    void 初始化练习(int 关卡, const std::string& 说明);
+    bool 练习中 = false;   // this level is practice (a revive keeps it)
+    double 播完时刻 = -1;  // engine time at which this try's playback ended; -1 before
+
     // "再听一遍" and "提交" press the result buttons; any other name is the test's (点键).
     void 点击(const std::string& 名称) final;
 

@@ -188,4 +188,47 @@ TEST_F(DataFolderRun, ASaveFileThatIsAPipeAndPreferencesThatAreAFolderDoNotStopT
     EXPECT_EQ(aside["prefs.json"], fs::file_type::directory);
 }
 
+// The save tool beside a running game: its write would be replaced by the game's next save, so
+// it is refused with the game's own words and status; --force writes anyway. Once the game has
+// gone the folder is free to the tool again.
+TEST_F(DataFolderRun, TheSaveToolDoesNotWriteUnderARunningGame) {
+    e2e::VirtualDisplay x(scratch);
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    ASSERT_NO_FATAL_FAILURE(startFirstCopy(x, 4));
+    std::ofstream(scratch / "in.json")
+        << R"({"音感关卡": {"4": true}, "节奏感关卡": {}, "闯关字典": [], "当前闯关索引": null})";
+    std::ofstream(data() / "cd.txt") << "the game's";
+    const std::string save = (data() / "cd.txt").string();
+    fs::create_directories(scratch / "tool");
+    auto write = [&](std::vector<std::string> extra) {
+        std::vector<std::string> argv = {TINGLI_SAVE_TOOL, "write"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        argv.push_back((scratch / "in.json").string());
+        argv.push_back(save);
+        return e2e::run(argv, {}, scratch / "tool", kTimeLimit);
+    };
+    auto refused = write({});
+    EXPECT_EQ(refused.exitCode, 4) << refused.err;
+    EXPECT_NE(refused.err.find("another copy of the game (process "), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("is already running on the data folder " + data().string()),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    std::ifstream in(save);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the game's");
+
+    auto forced = write({"--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    first.join();
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.err;
+
+    std::ofstream(data() / "cd.txt") << "the game's";
+    auto after = write({});
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    auto shown = e2e::run({TINGLI_SAVE_TOOL, "show", save}, {}, scratch / "tool", kTimeLimit);
+    EXPECT_NE(shown.out.find("\"4\": true"), std::string::npos) << shown.out << shown.err;
+}
+
 }  // namespace

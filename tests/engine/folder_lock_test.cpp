@@ -2,6 +2,7 @@
 // the holder goes; stale temporaries of killed writes removed, nothing else.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,16 +45,46 @@ TEST_F(FolderLockTest, OneHolderAtATimeNamedToTheOthers) {
     EXPECT_EQ(eng::FolderLock::acquire(dir / "lock").state(), State::Held);
 }
 
-TEST_F(FolderLockTest, ALockFileThatIsNotOursFails) {
+// Anything else in the lock file's place would leave the folder unguarded: it is moved aside
+// untouched (a link's target is never made or opened) and a fresh lock is held.
+TEST_F(FolderLockTest, WhatStandsInTheLockFilesPlaceIsMovedAsideAndAFreshLockTaken) {
     fs::create_directories(dir / "folder");
-    fs::create_symlink(dir / "elsewhere", dir / "link");
-    for (const char* name : {"folder", "link"}) {
-        SCOPED_TRACE(name);
-        auto lock = eng::FolderLock::acquire(dir / name);
-        EXPECT_EQ(lock.state(), State::Failed);
-        EXPECT_NE(lock.error().find(name), std::string::npos) << lock.error();
+    fs::create_symlink(dir / "elsewhere", dir / "dangling");
+    writeFile(dir / "target", "kept");
+    fs::create_symlink(dir / "target", dir / "link");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    const struct {
+        const char* name;
+        const char* said;
+        fs::file_type aside;
+    } cases[] = {
+        {"folder", "a folder", fs::file_type::directory},
+        {"dangling", "a symbolic link to nothing", fs::file_type::symlink},
+        {"link", "a symbolic link", fs::file_type::symlink},
+        {"fifo", "a named pipe", fs::file_type::fifo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lock = eng::FolderLock::acquire(dir / c.name);
+        EXPECT_EQ(lock.state(), State::Held) << lock.error();
+        EXPECT_NE(lock.replaced().find(std::string("the lock file ") + (dir / c.name).string() +
+                                       " was " + c.said),
+                  std::string::npos)
+            << lock.replaced();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / c.name)));
+        // The thing moved aside is where the line says, as it was.
+        auto at = lock.replaced().find("moved it to ");
+        ASSERT_NE(at, std::string::npos);
+        fs::path aside =
+            lock.replaced().substr(at + 12, lock.replaced().find(" and took") - at - 12);
+        EXPECT_EQ(fs::symlink_status(aside).type(), c.aside) << aside;
+        // Held for real: a second taker is turned away.
+        EXPECT_EQ(eng::FolderLock::acquire(dir / c.name).state(), State::Busy);
     }
     EXPECT_FALSE(fs::exists(dir / "elsewhere")) << "the link was followed";
+    EXPECT_EQ(eng::readFile(dir / "target").value_or(""), "kept");
+    // A lock file of our own is simply taken.
+    EXPECT_EQ(eng::FolderLock::acquire(dir / "folder").replaced(), "");
 }
 
 // The id of a process that has ended (and been reaped).

@@ -1,6 +1,8 @@
 // Preferences and the data folder: typed values, ranges, one write per batch of changes, values
 // the store writes read back, bad values dropped one by one, corrupt files kept aside.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <climits>
@@ -49,22 +51,51 @@ TEST_F(PrefsTest, ValuesSurviveAReloadWithTheirTypes) {
     EXPECT_EQ(files, 1);
 }
 
-TEST_F(PrefsTest, CorruptFileGivesDefaultsIsKeptAsideAndNotOverwritten) {
+// A file that is not JSON, or JSON in a shape this store does not write (a flat object, an
+// array), is one line, kept aside and never written over.
+TEST_F(PrefsTest, CorruptOrForeignFileGivesDefaultsIsKeptAsideAndNotOverwritten) {
     log.setQuiet(true);
-    writeFile(dir / "prefs.json", "{\"ints\": {\"a\": ");
-    eng::Prefs p(dir / "prefs.json", log);
-    EXPECT_FALSE(p.hasKey("a"));
-    EXPECT_TRUE(log.contains("preferences file"));
-    int aside = 0;
-    for (auto& f : std::filesystem::directory_iterator(dir))
-        if (f.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) {
-            ++aside;
-            EXPECT_EQ(*eng::readFile(f.path()), "{\"ints\": {\"a\": ");
-        }
-    EXPECT_EQ(aside, 1);
-    p.setInt("b", 2);
-    EXPECT_TRUE(p.flush());
-    EXPECT_EQ(eng::Prefs(dir / "prefs.json", log).getInt("b"), 2);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"cut JSON", "{\"ints\": {\"a\": ", "is not valid JSON"},
+        {"flat", "{\"音乐\": 0.25, \"a\": 1}", "is not in the preferences' shape"},
+        {"array", "[1, 2]", "is not in the preferences' shape"},
+        {"flat, one value", "{\"音乐\": 0.25}", "is not in the preferences' shape"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        log.clear();
+        writeFile(dir / "prefs.json", c.text);
+        eng::Prefs p(dir / "prefs.json", log);
+        EXPECT_FALSE(p.hasKey("a"));
+        EXPECT_FALSE(p.hasKey("音乐"));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(
+            log.lines()[0].find("preferences file " + (dir / "prefs.json").string() + " " + c.said),
+            std::string::npos)
+            << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("kept as "), std::string::npos) << log.lines()[0];
+        int aside = 0;
+        for (auto& f : std::filesystem::directory_iterator(dir))
+            if (f.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) {
+                ++aside;
+                EXPECT_EQ(*eng::readFile(f.path()), c.text);
+            }
+        EXPECT_EQ(aside, 1);
+        p.setInt("b", 2);
+        EXPECT_TRUE(p.flush());
+        EXPECT_EQ(eng::Prefs(dir / "prefs.json", log).getInt("b"), 2);
+    }
+    // Our own shape with nothing in it is ours.
+    writeFile(dir / "prefs.json", "{}");
+    log.clear();
+    eng::Prefs empty(dir / "prefs.json", log);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(PrefsTest, AtomicWriteReportsAFolderThatCannotBeWritten) {
@@ -329,7 +360,16 @@ TEST(DataFolderTest, FlagBeatsEnvironmentBeatsXdgBeatsHome) {
         {"", "/env", "/xdg", "/home/u", "/env"},
         {"", nullptr, "/xdg", "/home/u", "/xdg/tingli"},
         {"", nullptr, nullptr, "/home/u", "/home/u/.local/share/tingli"},
+        // Only an absolute XDG_DATA_HOME counts; a relative one would move with the current folder.
+        {"", nullptr, "relative/xdg", "/home/u", "/home/u/.local/share/tingli"},
+        {"", nullptr, "./xdg", "/home/u", "/home/u/.local/share/tingli"},
+        // Without HOME, the user's home from the password database, never the current folder.
+        {"", nullptr, nullptr, nullptr, nullptr},
+        {"", nullptr, nullptr, "", nullptr},
     };
+    const struct passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string fromPasswd = std::string(user->pw_dir) + "/.local/share/tingli";
     auto set = [](const char* k, const char* v) {
         if (v)
             setenv(k, v, 1);
@@ -342,7 +382,7 @@ TEST(DataFolderTest, FlagBeatsEnvironmentBeatsXdgBeatsHome) {
         set("TINGLI_DATA_DIR", c.env);
         set("XDG_DATA_HOME", c.xdg);
         set("HOME", c.home);
-        EXPECT_EQ(eng::DataFolder::resolve(c.flag).string(), c.want);
+        EXPECT_EQ(eng::DataFolder::resolve(c.flag).string(), c.want ? c.want : fromPasswd);
     }
     unsetenv("TINGLI_DATA_DIR");
     unsetenv("XDG_DATA_HOME");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/backend/headless/headless_platform.h"
@@ -164,6 +165,28 @@ TEST_F(RoutineTest, FailingRoutineIsLoggedAndEnds) {
     e().runFrames(2);
     EXPECT_EQ(logCount("routine failed: boom"), 1);
     EXPECT_EQ(e().routines().count(), 0u);
+}
+
+// What a window at rest sleeps until: the earliest routine's due time or a requested frame,
+// now while anything waits for the next frame, nothing at all when nothing waits.
+TEST_F(RoutineTest, TheNextFrameIsDueWhenTheEarliestRoutineOrRequestIs) {
+    const double inf = std::numeric_limits<double>::infinity();
+    e().frame();  // t = 0
+    EXPECT_EQ(e().nextFrameDue(), inf) << "nothing waits";
+    std::vector<std::string> log;
+    host()->startRoutine(steps(log, 2));
+    EXPECT_DOUBLE_EQ(e().nextFrameDue(), 2);
+    e().requestFrameAt(0.5);
+    EXPECT_DOUBLE_EQ(e().nextFrameDue(), 0.5);
+    e().frame();  // a request holds for the frame it is made in
+    EXPECT_DOUBLE_EQ(e().nextFrameDue(), 2);
+    while (log.size() < 2 && e().time() < 3)
+        e().frame();
+    EXPECT_NEAR(e().time(), 2, 1e-6) << "resumed in the frame at its due time";
+    EXPECT_DOUBLE_EQ(e().nextFrameDue(), e().time()) << "a routine waits for the next frame";
+    e().frame();
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(e().nextFrameDue(), inf);
 }
 
 }  // namespace

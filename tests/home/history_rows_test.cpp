@@ -102,7 +102,7 @@ TEST_F(HistoryTest, RowsTakeTheirRecordsPlacesWhateverOrderTheClonesArriveIn) {
                                                 "20240401-10:01", "20240401-10:00"}));
 }
 
-TEST_F(HistoryTest, AnyButtonClosesTheScreen) {
+TEST_F(HistoryTest, AnyButtonButTheWeakSpotsClosesTheScreen) {
     加入(2024, 3, 5, 9, 7, 7, 3);
     ASSERT_NE(打开(), nullptr);
     std::vector<std::string> 按钮们;
@@ -115,6 +115,15 @@ TEST_F(HistoryTest, AnyButtonClosesTheScreen) {
         ASSERT_NE(打开(), nullptr);
         click(历史()->UI对象.at(名).对象);
         e().frame();
+        if (名 == "弱项分析") {
+            // The weak spots open above it; the history stays under them.
+            EXPECT_NE(历史(), nullptr);
+            EXPECT_NE(UI::单例().获取面板<面板>("UI/弱项分析/弱项分析"), nullptr);
+            UI::单例().隐藏面板("UI/弱项分析/弱项分析");
+            e().frame();
+            历史()->点击("返回");
+            e().frame();
+        }
         EXPECT_EQ(历史(), nullptr);
     }
     // A name the screen does not know closes it too; the home screen stays.

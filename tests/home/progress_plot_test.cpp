@@ -5,6 +5,7 @@
 
 #include "engine/ui/shape.h"
 #include "history_fixture.h"
+#include "home/成绩文本.h"
 #include "home/进步图.h"
 #include "home/进步曲线.h"
 
@@ -147,6 +148,31 @@ TEST(ProgressPlot, FewRunsAreStackedBarsAndManyAreBoundedAreas) {
     }
     EXPECT_FLOAT_EQ(最高.points.front().x, 0);
     EXPECT_FLOAT_EQ(最高.points.back().x, 1);
+}
+
+// A save file written by other hands may hold any level: the points count levels the game has
+// (0 to 10), so no total overflows or goes below 0, the best is a real score and every point of
+// the plot stays inside it (0 to 1 on both axes).
+TEST(ProgressPlot, LevelsTheGameNeverWritesStayInsideThePlotAndTheFigures) {
+    auto odd = 造({{2147483647, -6}, {-2147483647 - 1, 2147483647}, {-5, -5}, {100000, 3}});
+    EXPECT_EQ(odd[0].总分(), 60);
+    EXPECT_EQ(odd[1].总分(), 40);
+    EXPECT_EQ(odd[2].总分(), 0);
+    EXPECT_EQ(
+        成绩文本(odd[0]),
+        "t0\u3000\u3000总分\uFF1A60\n音准测试\uFF1A10级\u300060分\n节奏测试\uFF1A0级\u30000分");
+    auto negativeOnly = 造({{-5, -5}});
+    EXPECT_EQ(进步概况(指针(negativeOnly)), "共 1 次\u3000最高 0 分\u3000最近 1 次平均 0.0 分");
+    eng::Shape 图;
+    进步图::画(图, 指针(odd), 800);
+    ASSERT_FALSE(图.paths().empty());
+    for (const auto& path : 图.paths())
+        for (const auto& pt : path.points) {
+            EXPECT_GE(pt.x, 0);
+            EXPECT_LE(pt.x, 1);
+            EXPECT_GE(pt.y, 0);
+            EXPECT_LE(pt.y, 1);
+        }
 }
 
 TEST_F(HistoryTest, TheScreensPlotHasEveryRunAndTheFigures) {

@@ -9,10 +9,11 @@ namespace monkey {
 namespace {
 
 // Buttons by name, as the screens call them (a click waits for its button, then gives up).
-const std::array<const char*, 17> kButtons = {
-    "首页/闯关模式", "首页/自由体验", "首页/历史成绩", "首页/支持一下作者", "首页/开发人员", "返回",
-    "提交",          "再听一遍",      "体验按钮",      "解锁底板",          "关闭广告",      "同意",
-    "拒绝",          "音感测试/*",    "节奏感测试/*",  "选择关卡/*",        "历史成绩/*"};
+const std::array<const char*, 20> kButtons = {
+    "首页/闯关模式", "首页/自由体验", "首页/历史成绩", "首页/支持一下作者", "首页/开发人员",
+    "返回",          "提交",          "再听一遍",      "体验按钮",          "解锁底板",
+    "关闭广告",      "同意",          "拒绝",          "音感测试/*",        "节奏感测试/*",
+    "选择关卡/*",    "历史成绩/*",    "首页/弱项分析", "首页/弱项练习",     "弱项分析/*"};
 
 // Keys a player may press anywhere: focus, buttons, piano, grid, list scrolling, labels.
 const std::array<const char*, 41> kKeys = {"Tab",   "Return", "Keypad Enter",

@@ -165,7 +165,8 @@ TEST_F(Monkey, SeededRunsOverEveryScreenLeaveNoCrashHangReportOrLostRecord) {
         fs::create_directories(data);
         Record before;
         for (int r = 0; r < kRuns; ++r) {
-            const std::uint64_t seed = static_cast<std::uint64_t>(kSeed) * 100000 + c * 1000 + r;
+            const std::uint64_t seed = static_cast<std::uint64_t>(kSeed) * 100000 +
+                                       static_cast<std::uint64_t>(c) * 1000 + r;
             const std::string dumps = (dir / "dump").string();
             auto result =
                 play(data, dir, seed,
@@ -227,7 +228,7 @@ TEST_F(Monkey, SeededRunsOverEveryScreenLeaveNoCrashHangReportOrLostRecord) {
     if (kRuns * kChains * kActions >= 4000) {  // enough play to have reached every screen
         for (const char* screen :
              {"UI/首页/首页", "UI/音感测试/音感测试", "UI/节奏感测试/节奏感测试",
-              "UI/选关/选择关卡", "UI/历史成绩/历史成绩", "广告视频"})
+              "UI/选关/选择关卡", "UI/历史成绩/历史成绩", "UI/弱项分析/弱项分析", "广告视频"})
             EXPECT_TRUE(seen.count(screen)) << "no monkey run reached " << screen;
     }
 }

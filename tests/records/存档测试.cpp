@@ -101,6 +101,7 @@ TEST_F(存档测试, 读不出的文件被移开并从默认记录开始) {
     struct 用例 {
         const char* 名;
         std::string 内容;
+        const char* 原因 = "is unreadable";
     };
     const std::vector<用例> 用例们 = {
         {"empty", ""},
@@ -109,6 +110,7 @@ TEST_F(存档测试, 读不出的文件被移开并从默认记录开始) {
         {"not a stream", "这不是存档\n"},
         {"another record", 字节文本(写成字节(闯关(时刻(9, 7))))},
         {"corrupt header", std::string("\x07") + 字节文本(好的).substr(1)},
+        {"bytes after the record", 字节文本(好的) + "xyz", "3 byte(s) after the end of the record"},
     };
     for (const auto& c : 用例们) {
         SCOPED_TRACE(c.名);
@@ -119,6 +121,7 @@ TEST_F(存档测试, 读不出的文件被移开并从默认记录开始) {
 
         EXPECT_EQ(存档::单例().读取存档(目录.string(), 日志), 玩家());
         EXPECT_EQ(日志行数("is unreadable"), 1) << 日志.lines().size();
+        EXPECT_EQ(日志行数(c.原因), 1) << 日志.lines().at(0);
         EXPECT_FALSE(fs::exists(文件()));
         auto 旁边 = 移开的();
         ASSERT_EQ(旁边.size(), 1u);
@@ -145,7 +148,8 @@ void 杀掉写入者(const fs::path& 文件, const std::string& 甲字节, const
             for (int i = 0;; ++i)
                 写一次(i);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % (最长毫秒 * 1000)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(500 + rng() % (static_cast<uint64_t>(最长毫秒) * 1000)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -191,7 +195,12 @@ TEST_F(存档测试, 写不成时记下原因且旧文件不变) {
              std::ofstream(f) << "x";
              return f.string();
          }},
-        {"folder missing", [&] { return (目录 / "gone" / "deeper").string(); }},
+        // A missing folder is made again (as at start), unless a file stands in its path.
+        {"folder missing under a file",
+         [&] {
+             std::ofstream(目录 / "plain") << "x";
+             return (目录 / "plain" / "deeper").string();
+         }},
         // The save's own name taken by a folder: the rename over it fails.
         {"save name is a folder",
          [&] {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "records/存档.h"
 #include "records/存档格式.h"
 #include "参考序列化器.h"
 #include "记录文本.h"
@@ -53,7 +55,9 @@ std::string bytesText(const std::vector<uint8_t>& b) {
 }
 
 // Runs the tool with `args`; a sanitizer report exits 86 so it cannot pass for an input error.
-Outcome runTool(const std::vector<std::string>& args, const fs::path& scratch) {
+// `fileSizeLimit` (bytes, 0 for none) is set in the child as `ulimit -f` would.
+Outcome runTool(const std::vector<std::string>& args, const fs::path& scratch,
+                rlim_t fileSizeLimit = 0) {
     const fs::path out = scratch / "stdout", err = scratch / "stderr";
     std::vector<std::string> env = {"ASAN_OPTIONS=exitcode=86", "UBSAN_OPTIONS=exitcode=86"};
     for (char** e = environ; *e; ++e)
@@ -77,6 +81,10 @@ Outcome runTool(const std::vector<std::string>& args, const fs::path& scratch) {
         ::dup2(n, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);
+        if (fileSizeLimit) {
+            struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+        }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -124,7 +132,9 @@ class SaveTool : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome tool(const std::vector<std::string>& args) { return runTool(args, dir_ / "scratch"); }
+    Outcome tool(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+        return runTool(args, dir_ / "scratch", fileSizeLimit);
+    }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     std::string saveFile(const std::string& name, const 玩家& p) {
         spit(dir_ / name, bytesText(写成字节(p)));
@@ -134,8 +144,8 @@ class SaveTool : public ::testing::Test {
     fs::path dir_;
 };
 
-// Records whose every field must survive show and write: odd keys and texts, extreme scores,
-// a current key that is no run's, levels out of order and beyond 1 to 10.
+// Records whose every field must survive show and write: odd keys and texts, the lowest and
+// highest levels, a current key that is no run's, levels out of order.
 std::vector<std::pair<const char*, std::function<玩家()>>> records() {
     return {
         {"default", [] { return 玩家(); }},
@@ -152,11 +162,11 @@ std::vector<std::pair<const char*, std::function<玩家()>>> records() {
          [] {
              玩家 p = 玩家::空记录();
              p.音感关卡.添加(7, true);
-             p.音感关卡.添加(-3, false);
-             p.音感关卡.添加(2147483647, true);
-             p.节奏感关卡.添加(-2147483647 - 1, false);
-             p.闯关字典.添加("", 闯关("", -2147483647 - 1, 2147483647));
-             p.闯关字典.添加("nul\0 quote\" back\\ tab\t"s, 闯关("another time", 1, 2));
+             p.音感关卡.添加(1, false);
+             p.音感关卡.添加(10, true);
+             p.节奏感关卡.添加(10, false);
+             p.闯关字典.添加("x", 闯关("", 0, 10));
+             p.闯关字典.添加(" quote\" back\\ tab\t"s, 闯关("another time", 1, 2));
              p.闯关字典.添加("闯关「一」 🎵 é", 闯关("闯关「一」 🎵 é", 5, 5));
              p.闯关字典.添加(std::string(20000, 'x'), 闯关("", 0, 9));
              p.当前闯关索引 = "no run has this key";
@@ -233,7 +243,7 @@ TEST_F(SaveTool, WriteRebuildsTheHistoryOfAddingInOrder) {
     玩家 p;
     p.音感关卡.设置(5, true);
     p.音感关卡.设置(2, false);
-    p.节奏感关卡.设置(11, true);
+    p.节奏感关卡.设置(9, true);
     Outcome shown = tool({"show", saveFile("a.txt", p)});
     ASSERT_EQ(shown.status, 0) << shown.err;
     spit(dir_ / "a.json", shown.out);
@@ -248,8 +258,20 @@ TEST_F(SaveTool, ReferenceSerializerReadsWhatWriteWrote) {
     ASSERT_TRUE(reference) << why;
     const fs::path out = dir_ / "written";
     fs::create_directories(out);
-    const char* cases[] = {"fresh",       "one",  "several", "unusual",
-                           "nullcurrent", "many", "unlocks", "distinctkey"};
+    // "unusual" holds an empty key and one with a NUL, which the game never makes: write
+    // refuses it (see HostileInputIsOneLineAndANonZeroExit), so it is only shown here.
+    const char* cases[] = {"fresh", "one",     "several",    "nullcurrent",
+                           "many",  "unlocks", "distinctkey"};
+    {
+        Outcome shown = tool({"show", (*reference / "unusual.bin").string()});
+        ASSERT_EQ(shown.status, 0) << shown.err;
+        spit(dir_ / "in.json", shown.out);
+        Outcome refused = tool({"write", path("in.json"), (out / "unusual.bin").string()});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("闯关字典[1] (the run \"\"): a run's key is never empty"),
+                  std::string::npos)
+            << refused.err;
+    }
     std::vector<std::pair<std::string, std::string>> expected;
     for (const char* c : cases) {
         SCOPED_TRACE(c);
@@ -331,8 +353,8 @@ std::vector<Hostile> hostileCases() {
         // Files that cannot be read.
         {"missing file", {"show", "$DIR/none"}, {}, "no such file"},
         {"folder", {"show", "$DIR"}, {}, "is a folder"},
-        {"named pipe", {"check", "$FIFO"}, {}, "not a regular file"},
-        {"device", {"check", "/dev/zero"}, {}, "not a regular file"},
+        {"named pipe", {"check", "$FIFO"}, {}, "it is a named pipe (FIFO)"},
+        {"device", {"check", "/dev/zero"}, {}, "it is a character device"},
         {"missing JSON file", {"write", "$DIR/none.json", "$OUT"}, {}, "no such file"},
         // Files that are not save files.
         {"empty file", {"check", "$IN"}, "", "empty file"},
@@ -343,6 +365,10 @@ std::vector<Hostile> hostileCases() {
          {"check", "$IN"},
          save.substr(0, save.size() - 1),
          "no message end"},
+        {"bytes after the record",
+         {"check", "$IN"},
+         save + "xyz",
+         "not a player record: 3 byte(s) after the end of the record"},
         {"a run, not a player",
          {"check", "$IN"},
          bytesText(写成字节(闯关("a", 1, 2))),
@@ -387,6 +413,30 @@ std::vector<Hostile> hostileCases() {
         {"score 2^64", write, withRun(run("18446744073709551616")), "floating-point"},
         {"score 1e400", write, withRun(run("1e400")), "number overflow"},
         {"score null", write, withRun(run("null")), "got a null"},
+        // Values the game never writes.
+        {"level 0", write, withLevels(R"({"0": true})"),
+         "音感关卡.0: the game has levels 1 to 10 only"},
+        {"level 11", write, withLevels(R"({"1": true, "11": true})"), "音感关卡.11: the game has"},
+        {"level -5", write, withLevels(R"({"-5": false})"), "音感关卡.-5: the game has"},
+        {"best level -5", write, withRun(run("-5")),
+         "闯关字典[0] (the run \"a\").音感测试最高成绩: -5 is not a level the game records (0 "
+         "to 10)"},
+        {"best level 11", write, withRun(run("11")), "音感测试最高成绩: 11 is not a level"},
+        {"best level 2^31-1", write, withRun(run("2147483647")),
+         "音感测试最高成绩: 2147483647 is not a level"},
+        {"second test's best level", write,
+         withRun(
+             R"({"键": "a", "创建时间": "a", "音感测试最高成绩": 1, "节奏感测试最高成绩": 100000})"),
+         "节奏感测试最高成绩: 100000 is not a level"},
+        {"empty run key", write,
+         withRun(
+             run("1") +
+             R"(, {"键": "", "创建时间": "a", "音感测试最高成绩": 1, "节奏感测试最高成绩": 0})"),
+         "闯关字典[1] (the run \"\"): a run's key is never empty"},
+        {"NUL in a run key", write,
+         withRun(
+             R"({"键": "a\u0000b", "创建时间": "a", "音感测试最高成绩": 1, "节奏感测试最高成绩": 0})"),
+         "a run's key never holds a NUL character"},
         {"same run key twice", write, withRun(run("1") + "," + run("2")),
          "闯关字典[1].键: the key \"a\" appears twice"},
         // A bad run after good ones is named by its place in the whole array.
@@ -480,6 +530,43 @@ TEST_F(SaveTool, WriteThroughALinkReplacesItsTarget) {
     玩家 expected = 玩家::空记录();
     expected.音感关卡.添加(3, true);
     EXPECT_EQ(slurp(dir_ / "real.txt"), bytesText(写成字节(expected)));
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+// The tool reads save files under the game's rule: one byte over the game's bound is refused,
+// as the game refuses it (a sparse file: nothing of it is read).
+TEST_F(SaveTool, ASaveFileOverTheGamesBoundIsRefusedAsTheGameRefusesIt) {
+    for (const char* command : {"check", "show"}) {
+        SCOPED_TRACE(command);
+        { std::ofstream(dir_ / "big.txt"); }
+        fs::resize_file(dir_ / "big.txt", 存档::存档上限 + 1);
+        Outcome r = tool({command, path("big.txt")});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("it is larger than " + std::to_string(存档::存档上限) +
+                             " bytes, the largest save file the game reads"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+// Under a file-size limit below the record's size the write fails like one on a full disk: one
+// line, the old file kept, the temporary removed; the tool is not killed by SIGXFSZ.
+TEST_F(SaveTool, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+    玩家 p;
+    for (int i = 0; i < 2000; ++i)
+        p.闯关字典.添加("run-" + std::to_string(i), 闯关("run-" + std::to_string(i), i % 11, 3));
+    Outcome shown = tool({"show", saveFile("a.txt", p)});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    spit(dir_ / "in.json", shown.out);
+    ASSERT_GT(slurp(dir_ / "a.txt").size(), 16384u);
+    spit(dir_ / "cd.txt", "old");
+    Outcome r = tool({"write", path("in.json"), path("cd.txt")}, 16384);
+    EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(slurp(dir_ / "cd.txt"), "old");
     for (const auto& e : fs::directory_iterator(dir_))
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }

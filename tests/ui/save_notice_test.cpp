@@ -2,12 +2,15 @@
 // told once, the notice goes away by itself in game time and never takes a click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/loop/click.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "records/存档.h"
 #include "records/资源.h"
+#include "services/作答记录.h"
 #include "support/engine_fixture.h"
 #include "ui/UI.h"
 #include "ui/存档提示.h"
@@ -34,6 +37,11 @@ class SaveNoticeTest : public testsupport::EngineTest {
         e().frame();
         return std::filesystem::exists(dataDir / "cd.txt");
     }
+    // Saves fail from now on: a file stands where the data folder was.
+    void breakSaving() {
+        std::filesystem::remove_all(dataDir);
+        testsupport::writeFile(dataDir, "in the way");
+    }
     存档提示* notice = nullptr;
     eng::GameObject* box = nullptr;
 };
@@ -43,12 +51,12 @@ TEST_F(SaveNoticeTest, AFailedSaveIsShownWithItsReasonAndAWorkingOneAfterIt) {
     EXPECT_TRUE(save());
     EXPECT_FALSE(notice->显示中()) << "a save that works is not news";
 
-    // The data folder goes away (root cannot write there either).
-    std::filesystem::remove_all(dataDir);
+    // A file where the data folder was (root cannot write there either).
+    breakSaving();
     EXPECT_FALSE(save());
     ASSERT_TRUE(notice->显示中());
     EXPECT_EQ(line("标题"), "进度未能保存");
-    EXPECT_EQ(line("原因"), "No such file or directory");
+    EXPECT_EQ(line("原因"), "it is a file, not a folder");
     EXPECT_EQ(box->parent()->parent(), UI::单例().获取层级对象(UI层级::弹层));
 
     // It goes away by itself, in game time.
@@ -62,6 +70,7 @@ TEST_F(SaveNoticeTest, AFailedSaveIsShownWithItsReasonAndAWorkingOneAfterIt) {
     EXPECT_TRUE(notice->显示中());
     e().runFor(存档提示::显示秒数 + 0.1);
 
+    std::filesystem::remove(dataDir);
     std::filesystem::create_directories(dataDir);
     EXPECT_TRUE(save());
     ASSERT_TRUE(notice->显示中());
@@ -70,6 +79,25 @@ TEST_F(SaveNoticeTest, AFailedSaveIsShownWithItsReasonAndAWorkingOneAfterIt) {
     EXPECT_FALSE(notice->显示中());
     EXPECT_TRUE(save());
     EXPECT_FALSE(notice->显示中()) << "only the first save after a failure is told";
+}
+
+// A data folder deleted while the game runs is made again by the next save, as at start, and
+// that is said once each time it had gone; nothing fails, so no notice shows.
+TEST_F(SaveNoticeTest, AVanishedDataFolderIsMadeAgainBySavingAndSaidOnce) {
+    const std::string said = "the data folder " + dataDir.string() + " had gone; it is made again";
+    auto times = [&] {
+        auto lines = e().log().lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(said) != std::string::npos;
+        });
+    };
+    for (int gone = 1; gone <= 2; ++gone) {
+        std::filesystem::remove_all(dataDir);
+        EXPECT_TRUE(save());
+        EXPECT_TRUE(save());
+        EXPECT_EQ(times(), gone);
+        EXPECT_FALSE(notice->显示中());
+    }
 }
 
 TEST_F(SaveNoticeTest, AClickOnTheNoticeReachesTheButtonUnderIt) {
@@ -84,7 +112,7 @@ TEST_F(SaveNoticeTest, AClickOnTheNoticeReachesTheButtonUnderIt) {
     under->addComponent<eng::Button>()->onClickEvent.add(eng::Callback<>([&] { ++clicks; }));
     e().frame();
 
-    std::filesystem::remove_all(dataDir);
+    breakSaving();
     EXPECT_FALSE(save());
     ASSERT_TRUE(notice->显示中());
     click(under);
@@ -96,7 +124,7 @@ TEST_F(SaveNoticeTest, AClickOnTheNoticeReachesTheButtonUnderIt) {
 TEST_F(SaveNoticeTest, ADestroyedNoticeIsNotReachedAndANewOneTakesOver) {
     notice->gameObject()->destroy();
     e().frame();
-    std::filesystem::remove_all(dataDir);
+    breakSaving();
     EXPECT_FALSE(save());
     auto* again = 存档提示::启用();
     ASSERT_NE(again, nullptr);
@@ -106,3 +134,21 @@ TEST_F(SaveNoticeTest, ADestroyedNoticeIsNotReachedAndANewOneTakesOver) {
 }
 
 }  // namespace
+
+// The answer log's faults reach the same notice, from its writer's thread, in a later frame.
+TEST_F(SaveNoticeTest, ACorruptAnswerLogIsShownOnTheSameNoticeAndPlayGoesOn) {
+    testsupport::writeFile(dataDir / "answers.sqlite3", std::string(4096, '#'));
+    auto& log = 作答记录::单例();
+    log.打开(dataDir, nullptr);
+    作答 a;
+    a.播放 = a.回答 = 琴键掩码({3});
+    log.记下(a);
+    ASSERT_TRUE(log.等写完(10));
+    EXPECT_FALSE(notice->显示中()) << "shown by the frame, not the writer";
+    e().frame();
+    ASSERT_TRUE(notice->显示中());
+    EXPECT_EQ(line("标题"), "作答记录未能保存");
+    EXPECT_EQ(line("原因"), "记录文件已损坏，已移到一旁并新建");
+    EXPECT_EQ(log.已写(), 1) << "the new log took the answer";
+    EXPECT_TRUE(save()) << "the save file is another matter";
+}

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "records/规则.h"
 
 namespace record_json {
 
@@ -303,6 +307,34 @@ bool parseWith(std::string_view text, Json& out, TakenRuns* take, std::string& w
     return true;
 }
 
+// Only what the game itself writes: unlocked levels 1 to 10, each run's best levels 0 to 10 (its
+// scores follow from them), run keys that are text.
+void inGameRange(const 玩家& p) {
+    for (const char* field : kLevelFields) {
+        const auto& d = std::string_view(field) == kLevelFields[0] ? p.音感关卡 : p.节奏感关卡;
+        for (const auto& [level, open] : d)
+            if (!规则::是关卡(level))
+                throw Bad{std::string(field) + "." + std::to_string(level) +
+                          ": the game has levels 1 to " + std::to_string(规则::关卡数) + " only"};
+    }
+    size_t i = 0;
+    for (const auto& [key, run] : p.闯关字典) {
+        const std::string at =
+            "闯关字典[" + std::to_string(i++) + "] (the run " + Json(key).dump() + ")";
+        if (key.empty()) throw Bad{at + ": a run's key is never empty"};
+        if (key.find('\0') != std::string::npos)
+            throw Bad{at + ": a run's key never holds a NUL character"};
+        const std::pair<const char*, int> bests[] = {
+            {"音感测试最高成绩", run.音感测试最高成绩},
+            {"节奏感测试最高成绩", run.节奏感测试最高成绩}};
+        for (const auto& [name, best] : bests)
+            if (best < 0 || best > 规则::关卡数)
+                throw Bad{at + "." + name + ": " + std::to_string(best) +
+                          " is not a level the game records (0 to " + std::to_string(规则::关卡数) +
+                          ")"};
+    }
+}
+
 bool build(const Json& j, TakenRuns taken, 玩家& out, std::string& why) {
     try {
         exactFields(j, "", kRootFields);
@@ -310,6 +342,7 @@ bool build(const Json& j, TakenRuns taken, 玩家& out, std::string& why) {
         p.音感关卡 = levels(j.at(kLevelFields[0]), kLevelFields[0]);
         p.节奏感关卡 = levels(j.at(kLevelFields[1]), kLevelFields[1]);
         p.闯关字典 = runs(j.at("闯关字典"), std::move(taken));
+        inGameRange(p);
         const Json& current = j.at("当前闯关索引");
         if (!current.is_null()) p.当前闯关索引 = stringField(current, "当前闯关索引");
         out = std::move(p);

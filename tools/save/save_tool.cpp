@@ -1,6 +1,9 @@
-// tingli-save: shows a save file as JSON, writes one from JSON, checks that one reads.
-// Every failure is one line on stderr and a non-zero exit: 1 for bad input, 2 for bad usage.
+// tingli-save: shows a save file as JSON, writes one from JSON, checks that one reads; exports
+// the answer log as CSV.
+// Every failure is one line on stderr and a non-zero exit: 1 for bad input, 2 for bad usage, 4
+// for a save file whose game is running.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,32 +12,41 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "answers_csv.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/folder_lock.h"
 #include "engine/storage/regular_file.h"
 #include "record_json.h"
 #include "records/存档.h"
 #include "records/存档格式.h"
+#include "services/作答库.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: tingli-save show FILE              print the save file as JSON\n"
-    "       tingli-save write JSON-FILE FILE   write a save file from JSON (atomically)\n"
+    "       tingli-save write [--force] JSON-FILE FILE\n"
+    "                                          write a save file from JSON (atomically)\n"
     "       tingli-save check FILE             exit 0 when FILE reads as a player record\n"
+    "       tingli-save answers DATA_DIR --csv print the answer log (answers.sqlite3) as CSV\n"
     "       tingli-save --version\n"
     "       tingli-save --help\n"
     "The JSON form: {\"音感关卡\": {\"1\": true, ...}, \"节奏感关卡\": {...},\n"
     "  \"闯关字典\": [{\"键\": K, \"创建时间\": T, \"音感测试最高成绩\": N, "
     "\"节奏感测试最高成绩\": N}, ...],\n"
     "  \"当前闯关索引\": K or null}\n"
-    "Exit status: 0 done, 1 the input is unreadable or invalid, 2 bad usage.\n"
+    "write refuses (status 4) while a game runs on FILE's folder, since its next save would\n"
+    "replace FILE; --force writes anyway.\n"
+    "Exit status: 0 done, 1 the input is unreadable or invalid, 2 bad usage, 4 a game is\n"
+    "running on the folder.\n"
     "The game keeps its save file as cd.txt in its data folder: $TINGLI_DATA_DIR, else\n"
     "$XDG_DATA_HOME/tingli, else ~/.local/share/tingli.\n";
 
@@ -104,15 +116,25 @@ std::optional<std::string> readInput(const std::string& path, std::string& why) 
     return data;
 }
 
+// A save file is read under the game's own rule: a regular file of at most 存档上限 bytes.
 std::optional<玩家> readSave(const std::string& path, std::string& why) {
-    auto bytes = readInput(path, why);
-    if (!bytes) return std::nullopt;
-    if (bytes->empty()) {
+    auto read = eng::readRegularFile(path, 存档::存档上限);
+    using Status = eng::FileRead::Status;
+    if (read.status == Status::Missing) {
+        why = "no such file";
+        return std::nullopt;
+    }
+    if (read.status != Status::Read) {
+        why = read.why;
+        if (read.status == Status::TooLarge) why += ", the largest save file the game reads";
+        return std::nullopt;
+    }
+    if (read.bytes.empty()) {
         why = "empty file, not a save file";
         return std::nullopt;
     }
-    auto record =
-        读成玩家(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    auto record = 读存档文件(
+        std::span(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size()));
     if (!record) {
         why = "not a player record: " + record.error().text();
         return std::nullopt;
@@ -132,11 +154,36 @@ int show(const std::string& path) {
     return 0;
 }
 
-int write(const std::string& jsonPath, const std::string& path) {
+// The game's lock on FILE's folder, when a game has run there: held while FILE is written, so a
+// game started meanwhile waits for nothing and a running one is not overwritten.
+std::optional<eng::FolderLock> lockFolderOf(const std::string& path, std::string& refusal) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    const auto lockFile = folder / "tingli.lock";
+    struct stat st {};
+    if (::lstat(lockFile.c_str(), &st) != 0) return std::nullopt;  // no game uses this folder
+    auto lock = eng::FolderLock::acquire(lockFile);
+    if (lock.state() == eng::FolderLock::State::Busy)
+        refusal = "another copy of the game" +
+                  (lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")"
+                                     : std::string()) +
+                  " is already running on the data folder " + folder.string() +
+                  "; only one copy may use a data folder at a time (its next save would replace "
+                  "this one; --force writes anyway)";
+    return lock;
+}
+
+int write(const std::string& jsonPath, const std::string& path, bool force) {
     // The output first: only a missing file or a regular one (perhaps through a link) is
     // replaced, and that is known before any input is read.
     if (std::string what = eng::describeNonRegular(path); !what.empty())
         return fail(path, "is " + what + "; only a regular file is replaced");
+    std::string refusal;
+    std::optional<eng::FolderLock> lock;
+    if (!force) {
+        lock = lockFolderOf(path, refusal);
+        if (!refusal.empty()) return fail(path, refusal, 4);
+    }
     std::string why;
     auto text = readInput(jsonPath, why);
     if (!text) return fail(jsonPath, why);
@@ -155,6 +202,25 @@ int check(const std::string& path) {
     return 0;
 }
 
+// Reads the log without writing to it (the game may be running on it) and prints every answer.
+int answers(const std::string& dir) {
+    const std::string path = (std::filesystem::path(dir) / 作答库::文件名).string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return fail(path, "no answer log there");
+    作答库 log;
+    auto opened = log.打开(path, true);
+    if (!opened)
+        return fail(path, std::string("the answer log is ") + 作答库::故障名(opened.类) + " (" +
+                              opened.原因 + ")");
+    writeCsvHeader(std::cout);
+    auto r = log.遍历([](int64_t id, const 作答& a) { writeCsvRow(std::cout, id, a); });
+    std::cout.flush();
+    if (!r)
+        return fail(path, std::string("reading stopped: the answer log is ") +
+                              作答库::故障名(r.类) + " (" + r.原因 + ")");
+    return 0;
+}
+
 int run(int argc, char** argv) {
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::cout << kUsage << "Here that is " << (eng::DataFolder::resolve("") / "cd.txt").string()
@@ -168,8 +234,13 @@ int run(int argc, char** argv) {
     if (argc < 2) return fail("", "no command (try --help)", 2);
     std::string_view cmd = argv[1];
     if (cmd == "show" && argc == 3) return show(argv[2]);
-    if (cmd == "write" && argc == 4) return write(argv[2], argv[3]);
+    if (cmd == "write" && argc == 4) return write(argv[2], argv[3], false);
+    if (cmd == "write" && argc == 5 && std::string_view(argv[2]) == "--force")
+        return write(argv[3], argv[4], true);
     if (cmd == "check" && argc == 3) return check(argv[2]);
+    if (cmd == "answers" && argc == 4 && std::string_view(argv[3]) == "--csv")
+        return answers(argv[2]);
+    if (cmd == "answers") return fail("", "usage: tingli-save answers DATA_DIR --csv", 2);
     if (cmd == "show" || cmd == "write" || cmd == "check")
         return fail("", "wrong number of arguments for " + std::string(cmd) + " (try --help)", 2);
     return fail("", "unknown command " + std::string(cmd) + " (try --help)", 2);
@@ -178,6 +249,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Over the file-size limit a write fails with EFBIG (and is reported) instead of killing us.
+    ::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

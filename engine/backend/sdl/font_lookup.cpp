@@ -59,8 +59,9 @@ std::optional<FontFace> findFont(const std::vector<std::string>& families, bool 
 }
 
 std::string missingFontMessage() {
-    return "no CJK font installed: texts are not drawn; install fonts-noto-cjk (Noto Sans CJK SC) "
-           "or fonts-wqy-microhei (WenQuanYi Micro Hei)";
+    return "no CJK font installed, so no caption could be drawn; install fonts-noto-cjk (Noto Sans "
+           "CJK SC) or fonts-wqy-microhei (WenQuanYi Micro Hei), e.g. sudo apt-get install "
+           "fonts-noto-cjk";
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 #include "engine/backend/sdl/sdl_platform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/backend/sdl/direct_rendering.h"
@@ -116,7 +117,10 @@ bool SdlPlatform::sendKey(Engine& engine, KeyCode key, Scancode scancode, bool d
 void SdlPlatform::pollInput(Engine& engine) {
     CanvasMapping m = windowMapping();
     SDL_Event e;
+    inputSeen_ = false;
+    frameStart_ = SDL_GetPerformanceCounter();  // the frame's clock was sampled just before
     while (SDL_PollEvent(&e)) {
+        inputSeen_ = true;
         // Exposed, resized, shown again, or the renderer lost its textures: draw anew.
         if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
             e.type == SDL_RENDER_DEVICE_RESET)
@@ -135,7 +139,8 @@ void SdlPlatform::present(Engine& engine) {
     auto items = buildDrawList(engine.world());
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_.get(), &w, &h);
-    if (!pending_.empty() || !shown_.same(items, w, h)) {
+    const bool drawn = !pending_.empty() || !shown_.same(items, w, h);
+    if (drawn) {
         renderer_->draw(items, engine.log());
         auto files = std::move(pending_);
         pending_.clear();
@@ -146,7 +151,22 @@ void SdlPlatform::present(Engine& engine) {
     }
     // A window nobody can see needs few frames.
     bool hidden = SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN);
-    pacer_.wait(hidden ? 10 : fps_);
+    if (drawn || inputSeen_ || quitRequested()) {
+        pacer_.wait(hidden ? 10 : fps_);
+        return;
+    }
+    // At rest: nothing changed on screen and nothing came in. Sleep until an event arrives or
+    // the next frame is due, so that routines resume on time and nothing else costs a frame.
+    // Something that wants the very next frame keeps the frame rate.
+    const double now =
+        engine.time() + static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) /
+                            static_cast<double>(SDL_GetPerformanceFrequency());
+    double left = std::min(engine.nextFrameDue() - now, kLongestIdle);
+    if (left <= 0) {
+        pacer_.wait(hidden ? 10 : fps_);
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000)));
 }
 
 bool SdlPlatform::screenshot(Engine& engine, const std::filesystem::path& file) {

@@ -51,8 +51,14 @@ class SdlPlatform : public Platform {
     bool sendKey(Engine& engine, KeyCode key, Scancode scancode, bool down) override;
     void pollInput(Engine& engine) override;
     // Draws the world, takes requested screenshots, shows the frame and waits for the next. A
-    // frame that would show exactly what the window shows already is not drawn again.
+    // frame that would show exactly what the window shows already is not drawn again, and after
+    // such a frame without input the program sleeps until an event comes or the engine's next
+    // frame is due (at most kLongestIdle), instead of running at the frame rate.
     void present(Engine& engine) override;
+
+    // The longest sleep between frames at rest: what no event wakes (a signal, a consent answer
+    // from another thread) is seen this late at most.
+    static constexpr double kLongestIdle = 0.25;
 
     // Draws the world now and writes the PNG (read back before presenting).
     bool screenshot(Engine& engine, const std::filesystem::path& file);
@@ -78,6 +84,8 @@ class SdlPlatform : public Platform {
     ShownFrame shown_;
     std::vector<std::filesystem::path> pending_;
     int fps_ = -1;
+    bool inputSeen_ = false;   // events came in this frame
+    uint64_t frameStart_ = 0;  // performance counter at the frame's input
     bool multiTouch_ = true;
     bool quit_ = false;
     bool vsync_ = false;

@@ -74,18 +74,20 @@ void EventWorker::run() {
             jobs_.pop_front();
             running_ = true;
         }
-        // A handler that throws must not take the thread (and so every later event) with it.
-        try {
-            job.run();
-        } catch (...) {
-        }
-        job.run = nullptr;  // what the job holds goes before it counts as delivered
-        {
-            std::lock_guard lock(mutex_);
-            running_ = false;
-        }
+        runTaken(job);
         idle_.notify_all();
     }
+}
+
+void EventWorker::runTaken(Job& job) {
+    // A handler that throws must not take the thread (and so every later event) with it.
+    try {
+        job.run();
+    } catch (...) {
+    }
+    job.run = nullptr;  // what the job holds goes before it counts as delivered
+    std::lock_guard lock(mutex_);
+    running_ = false;
 }
 
 void EventWorker::runHere() {
@@ -98,14 +100,7 @@ void EventWorker::runHere() {
             jobs_.pop_front();
             running_ = true;
         }
-        // The lock is not held while a job runs: its handler may post the next event.
-        try {
-            job.run();
-        } catch (...) {
-        }
-        job.run = nullptr;
-        std::lock_guard lock(mutex_);
-        running_ = false;
+        runTaken(job);  // the lock is not held while a job runs: it may post the next event
     }
 }
 

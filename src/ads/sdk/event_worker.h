@@ -43,6 +43,8 @@ class EventWorker {
     void run();
     // Runs the released jobs on the calling thread (where there is no thread of its own).
     void runHere();
+    // Runs a job taken off the queue, then marks the worker as running nothing.
+    void runTaken(Job& job);
     bool runnable() const { return !jobs_.empty() && jobs_.front().batch < released_; }
     bool doneBefore(uint64_t batch) const {
         return !running_ && (jobs_.empty() || jobs_.front().batch >= batch);

@@ -137,6 +137,7 @@ void SimulatedAdSdk::tick() {
     double now = engine_.time();
     for (auto& [id, p] : placements_) {
         if (p.loading && now + kTimeSlack >= p.due) finishLoading(id, p);
+        if (p.loading) engine_.requestFrameAt(p.due);
     }
     if (showing_) updateShowing();
     if (consentAsked_.exchange(false)) openConsentDialog();
@@ -145,6 +146,8 @@ void SimulatedAdSdk::tick() {
 void SimulatedAdSdk::post(AdEvent kind, AdEventArgs args) {
     auto it = handlers_.find(kind);
     if (it == handlers_.end() || it->second.empty()) return;
+    // The next frame hands the event over.
+    engine_.requestFrameAt(engine_.time());
     worker_.post(engine_.frameCount(), [this, handlers = it->second, args = std::move(args)] {
         for (const auto& h : handlers)
             h(*this, args);
@@ -177,6 +180,8 @@ void SimulatedAdSdk::updateShowing() {
     double left = s.endsAt - engine_.time();
     int seconds = left <= 0 ? 0 : static_cast<int>(std::ceil(left - kTimeSlack));
     if (video_.countdown) video_.countdown->text = countdownCaption(seconds);
+    // The countdown's next second.
+    if (seconds > 0) engine_.requestFrameAt(s.endsAt - (seconds - 1));
     if (seconds == 0 && !s.rewarded) {
         s.rewarded = true;
         AdEventArgs args;

@@ -1,0 +1,529 @@
+// The answer log's database (see 作答库.h). Every statement takes its values as parameters.
+#include "services/作答库.h"
+
+#if __has_include(<sqlite3.h>)
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* k版本1 =
+    "CREATE TABLE answers("
+    " id INTEGER PRIMARY KEY,"
+    " at_ms INTEGER NOT NULL,"  // Unix time of the judging, ms
+    " test TEXT NOT NULL,"      // pitch | rhythm
+    " mode TEXT NOT NULL,"      // challenge | free | practice
+    " level INTEGER NOT NULL,"
+    " timbre TEXT NOT NULL,"
+    " played INTEGER NOT NULL,"  // bit mask (see 作答.h)
+    " answered INTEGER NOT NULL,"
+    " passed INTEGER NOT NULL,"
+    " replays INTEGER NOT NULL,"
+    " revived INTEGER NOT NULL,"
+    " response_ms INTEGER);";
+
+// The screens read these by a range of days: their keys lead with the day. Day -1 holds the
+// totals of all days, so that all time is as quick to read as a week.
+constexpr int64_t k总计日 = -1;
+constexpr const char* k版本2 =
+    "CREATE TABLE day_items(day INTEGER NOT NULL, test TEXT NOT NULL, item INTEGER NOT NULL,"
+    " played INTEGER NOT NULL, missed INTEGER NOT NULL, extra INTEGER NOT NULL,"
+    " PRIMARY KEY(day, test, item)) WITHOUT ROWID;"
+    "CREATE TABLE day_levels(day INTEGER NOT NULL, test TEXT NOT NULL, level INTEGER NOT NULL,"
+    " answers INTEGER NOT NULL, passed INTEGER NOT NULL,"
+    " PRIMARY KEY(day, test, level)) WITHOUT ROWID;"
+    "CREATE TABLE day_pairs(day INTEGER NOT NULL, played_key INTEGER NOT NULL,"
+    " picked_key INTEGER NOT NULL, n INTEGER NOT NULL,"
+    " PRIMARY KEY(day, played_key, picked_key)) WITHOUT ROWID;"
+    "CREATE TABLE week_levels(week INTEGER NOT NULL, test TEXT NOT NULL,"
+    " answers INTEGER NOT NULL, passed INTEGER NOT NULL, PRIMARY KEY(week, test)) WITHOUT ROWID;"
+    "CREATE TABLE schedule(test TEXT NOT NULL, item INTEGER NOT NULL, box INTEGER NOT NULL,"
+    " due_ms INTEGER NOT NULL, PRIMARY KEY(test, item)) WITHOUT ROWID;";
+
+constexpr const char* k插入答案 =
+    "INSERT INTO answers(at_ms, test, mode, level, timbre, played, answered, passed, replays,"
+    " revived, response_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+constexpr const char* k加项 =
+    "INSERT INTO day_items(day, test, item, played, missed, extra) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
+    " ON CONFLICT(day, test, item) DO UPDATE SET played = played + excluded.played,"
+    " missed = missed + excluded.missed, extra = extra + excluded.extra";
+constexpr const char* k加关 =
+    "INSERT INTO day_levels(day, test, level, answers, passed) VALUES(?1, ?2, ?3, 1, ?4)"
+    " ON CONFLICT(day, test, level) DO UPDATE SET answers = answers + 1,"
+    " passed = passed + excluded.passed";
+constexpr const char* k加对 =
+    "INSERT INTO day_pairs(day, played_key, picked_key, n) VALUES(?1, ?2, ?3, 1)"
+    " ON CONFLICT(day, played_key, picked_key) DO UPDATE SET n = n + 1";
+constexpr const char* k加周 =
+    "INSERT INTO week_levels(week, test, answers, passed) VALUES(?1, ?2, 1, ?3)"
+    " ON CONFLICT(week, test) DO UPDATE SET answers = answers + 1,"
+    " passed = passed + excluded.passed";
+constexpr const char* k读盒 = "SELECT box FROM schedule WHERE test = ?1 AND item = ?2";
+constexpr const char* k写盒 =
+    "INSERT OR REPLACE INTO schedule(test, item, box, due_ms) VALUES(?1, ?2, ?3, ?4)";
+constexpr const char* k全部答案 =
+    "SELECT id, at_ms, test, mode, level, timbre, played, answered, passed, replays, revived,"
+    " response_ms FROM answers ORDER BY id";
+
+void 绑文本(sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+std::string 列文本(sqlite3_stmt* s, int i) {
+    auto* p = sqlite3_column_text(s, i);
+    return p ? reinterpret_cast<const char*>(p) : "";
+}
+
+// Reads one row of k全部答案 from column 1 on.
+作答 读答案(sqlite3_stmt* s) {
+    作答 a;
+    a.时间毫秒 = sqlite3_column_int64(s, 1);
+    a.测试 = 测试于(列文本(s, 2)).value_or(测试种类::音感);
+    a.模式 = 模式于(列文本(s, 3)).value_or(作答模式::闯关);
+    a.关卡 = sqlite3_column_int(s, 4);
+    a.音色 = 列文本(s, 5);
+    a.播放 = static_cast<键位掩码>(sqlite3_column_int64(s, 6));
+    a.回答 = static_cast<键位掩码>(sqlite3_column_int64(s, 7));
+    a.通过 = sqlite3_column_int(s, 8) != 0;
+    a.重播 = sqlite3_column_int(s, 9);
+    a.复活 = sqlite3_column_int(s, 10) != 0;
+    if (sqlite3_column_type(s, 11) != SQLITE_NULL) a.用时毫秒 = sqlite3_column_int(s, 11);
+    return a;
+}
+
+int 项数(测试种类 t) {
+    return t == 测试种类::音感 ? 25 : 节拍项数;
+}
+// The mask bit of an item: key k is item k (bit k-1); a drum-and-beat item i is bit i.
+键位掩码 项位(测试种类 t, int 项) {
+    return t == 测试种类::音感 ? 琴键位(项) : 键位掩码{1} << 项;
+}
+int 首项(测试种类 t) {
+    return t == 测试种类::音感 ? 1 : 0;
+}
+
+}  // namespace
+
+作答库::~作答库() {
+    关闭();
+}
+
+作答库::故障 作答库::故障之于(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_DONE:
+        case SQLITE_ROW:
+            return 故障::无;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return 故障::损坏;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return 故障::占用;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return 故障::只读;
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+            return 故障::写不下;
+        default:
+            return 故障::其他;
+    }
+}
+
+const char* 作答库::故障名(故障 f) {
+    switch (f) {
+        case 故障::无:
+            return "fine";
+        case 故障::损坏:
+            return "corrupt";
+        case 故障::占用:
+            return "locked by another process";
+        case 故障::只读:
+            return "read-only";
+        case 故障::写不下:
+            return "cannot be written (disk full or failing)";
+        case 故障::其他:
+            return "failed";
+    }
+    return "failed";
+}
+
+作答库::结果 作答库::错误(int rc) {
+    结果 r;
+    r.类 = 故障之于(rc);
+    if (r.类 == 故障::无) return r;
+    r.原因 = 库_ ? sqlite3_errmsg(库_) : sqlite3_errstr(rc);
+    return r;
+}
+
+作答库::结果 作答库::执行(const char* sql) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(库_, sql, nullptr, nullptr, &msg);
+    结果 r = 错误(rc);
+    if (msg) {
+        if (!r) r.原因 = msg;
+        sqlite3_free(msg);
+    }
+    return r;
+}
+
+sqlite3_stmt* 作答库::语句(const char* sql) {
+    auto it = 语句_.find(sql);
+    if (it != 语句_.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(库_, sql, -1, &s, nullptr) != SQLITE_OK) return nullptr;
+    语句_[sql] = s;
+    return s;
+}
+
+作答库::结果 作答库::打开(const std::string& 路径, bool 只读) {
+    关闭();
+    int 标志 = (只读 ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+               SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(路径.c_str(), &库_, 标志, nullptr);
+    if (rc != SQLITE_OK) {
+        结果 r = 错误(rc);
+        关闭();
+        return r;
+    }
+    sqlite3_extended_result_codes(库_, 0);
+    // Another process holding the log makes a write wait this long, on the writer's own thread.
+    sqlite3_busy_timeout(库_, 200);
+    结果 r;
+    if (只读) {
+        r = 执行("PRAGMA query_only = ON; SELECT count(*) FROM sqlite_master;");
+    } else {
+        // WAL: a kill leaves the last committed answer in place; FULL syncs each commit.
+        r = 执行("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+        if (r) r = 迁移();
+    }
+    if (!r) 关闭();
+    return r;
+}
+
+void 作答库::关闭() {
+    for (auto& [sql, s] : 语句_)
+        sqlite3_finalize(s);
+    语句_.clear();
+    if (库_) sqlite3_close_v2(库_);
+    库_ = nullptr;
+}
+
+// The one number a query of our own (no parameters) gives; 0 without a log or a row.
+int64_t 作答库::一个数(const char* 查询) {
+    if (!库_) return 0;
+    sqlite3_stmt* s = nullptr;
+    int64_t n = 0;
+    if (sqlite3_prepare_v2(库_, 查询, -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        n = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return n;
+}
+
+int 作答库::版本() {
+    return static_cast<int>(一个数("PRAGMA user_version"));
+}
+
+void 作答库::限制页数(int64_t 页) {
+    if (!库_) return;
+    std::string sql = "PRAGMA max_page_count = " + std::to_string(页);
+    执行(sql.c_str());
+}
+
+作答库::结果 作答库::事务(const std::function<结果()>& 做) {
+    结果 r = 执行("BEGIN IMMEDIATE");
+    if (!r) return r;
+    r = 做();
+    结果 提交 = r ? 执行("COMMIT") : 结果{};
+    if (r && !提交) r = 提交;
+    if (!r) 执行("ROLLBACK");
+    return r;
+}
+
+作答库::结果 作答库::迁移() {
+    int v = 版本();
+    if (v >= 当前版本) return {};
+    return 事务([&]() -> 结果 {
+        结果 r;
+        if (v < 1) r = 执行(k版本1);
+        if (r && v < 2) {
+            r = 执行(k版本2);
+            // The counts and the schedule of answers written before they existed.
+            std::vector<作答> 旧;
+            if (r) r = 遍历([&](int64_t, const 作答& a) { 旧.push_back(a); });
+            for (const auto& a : 旧) {
+                if (!r) break;
+                r = 加计数(a);
+            }
+        }
+        if (r) r = 执行(("PRAGMA user_version = " + std::to_string(当前版本)).c_str());
+        return r;
+    });
+}
+
+作答库::结果 作答库::写入(const 作答& a) {
+    if (!库_) return {故障::其他, "the log is not open"};
+    return 事务([&] { return 写一条(a); });
+}
+
+作答库::结果 作答库::批量写入(const std::vector<作答>& 列表) {
+    if (!库_) return {故障::其他, "the log is not open"};
+    return 事务([&] {
+        结果 r;
+        for (const auto& a : 列表)
+            if (!(r = 写一条(a))) break;
+        return r;
+    });
+}
+
+作答库::结果 作答库::写一条(const 作答& a) {
+    sqlite3_stmt* s = 语句(k插入答案);
+    if (!s) return 错误(sqlite3_errcode(库_));
+    sqlite3_bind_int64(s, 1, a.时间毫秒);
+    sqlite3_bind_text(s, 2, 测试名(a.测试), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 3, 模式名(a.模式), -1, SQLITE_STATIC);
+    sqlite3_bind_int(s, 4, a.关卡);
+    绑文本(s, 5, a.音色);
+    sqlite3_bind_int64(s, 6, static_cast<int64_t>(a.播放));
+    sqlite3_bind_int64(s, 7, static_cast<int64_t>(a.回答));
+    sqlite3_bind_int(s, 8, a.通过);
+    sqlite3_bind_int(s, 9, a.重播);
+    sqlite3_bind_int(s, 10, a.复活);
+    if (a.用时毫秒)
+        sqlite3_bind_int(s, 11, *a.用时毫秒);
+    else
+        sqlite3_bind_null(s, 11);
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return 错误(rc);
+    return 加计数(a);
+}
+
+作答库::结果 作答库::加计数(const 作答& a) {
+    // A clock before 1970 counts on day 0: negative days are the totals' place.
+    const int64_t 日 = std::max<int64_t>(0, 日子(a.时间毫秒));
+    const char* 测 = 测试名(a.测试);
+    auto 走 = [&](sqlite3_stmt* s) -> 结果 {
+        if (!s) return 错误(sqlite3_errcode(库_));
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW ? 结果{} : 错误(rc);
+    };
+    结果 r;
+    for (int i = 首项(a.测试); r && i < 首项(a.测试) + 项数(a.测试); ++i) {
+        键位掩码 位 = 项位(a.测试, i);
+        bool 播 = a.播放 & 位, 答 = a.回答 & 位;
+        if (!播 && !答) continue;
+        for (int64_t 哪天 : {日, k总计日}) {
+            sqlite3_stmt* s = 语句(k加项);
+            if (s) {
+                sqlite3_bind_int64(s, 1, 哪天);
+                sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
+                sqlite3_bind_int(s, 3, i);
+                sqlite3_bind_int(s, 4, 播);
+                sqlite3_bind_int(s, 5, 播 && !答);
+                sqlite3_bind_int(s, 6, !播 && 答);
+            }
+            if (!(r = 走(s))) return r;
+        }
+        // The schedule: right when both agree, wrong when either is alone.
+        复习项 旧;
+        sqlite3_stmt* 读 = 语句(k读盒);
+        if (!读) return 错误(sqlite3_errcode(库_));
+        sqlite3_bind_text(读, 1, 测, -1, SQLITE_STATIC);
+        sqlite3_bind_int(读, 2, i);
+        int rc = sqlite3_step(读);
+        if (rc == SQLITE_ROW) 旧.盒 = sqlite3_column_int(读, 0);
+        sqlite3_reset(读);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return 错误(rc);
+        复习项 新 = 复习计划::复习后(旧, 播 && 答, a.时间毫秒);
+        sqlite3_stmt* 写 = 语句(k写盒);
+        if (写) {
+            sqlite3_bind_text(写, 1, 测, -1, SQLITE_STATIC);
+            sqlite3_bind_int(写, 2, i);
+            sqlite3_bind_int(写, 3, 新.盒);
+            sqlite3_bind_int64(写, 4, 新.到期毫秒);
+        }
+        r = 走(写);
+    }
+    for (int64_t 哪天 : {日, k总计日}) {
+        if (!r) break;
+        sqlite3_stmt* s = 语句(k加关);
+        if (s) {
+            sqlite3_bind_int64(s, 1, 哪天);
+            sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 3, a.关卡);
+            sqlite3_bind_int(s, 4, a.通过);
+        }
+        r = 走(s);
+        if (r && a.测试 == 测试种类::音感)
+            for (const auto& p : 配对(a.播放, a.回答)) {
+                sqlite3_stmt* q = 语句(k加对);
+                if (q) {
+                    sqlite3_bind_int64(q, 1, 哪天);
+                    sqlite3_bind_int(q, 2, p.播放键);
+                    sqlite3_bind_int(q, 3, p.选中键);
+                }
+                if (!(r = 走(q))) break;
+            }
+    }
+    if (r) {
+        sqlite3_stmt* s = 语句(k加周);
+        if (s) {
+            sqlite3_bind_int64(s, 1, 周一(日));
+            sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 3, a.通过);
+        }
+        r = 走(s);
+    }
+    return r;
+}
+
+作答库::结果 作答库::遍历(const std::function<void(int64_t, const 作答&)>& 看) {
+    if (!库_) return {故障::其他, "the log is not open"};
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(库_, k全部答案, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return 错误(rc);
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        看(sqlite3_column_int64(s, 0), 读答案(s));
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? 结果{} : 错误(rc);
+}
+
+int64_t 作答库::条数() {
+    return 一个数("SELECT count(*) FROM answers");
+}
+
+作答库::结果 作答库::统计(int64_t 起始日, 弱项统计& 出, size_t 混淆条数) {
+    出 = 弱项统计{};
+    if (!库_) return {故障::其他, "the log is not open"};
+    if (版本() < 2) return {};  // nothing written yet (a reader never migrates)
+    // All time reads the totals (day -1); a period reads its days (none of them negative).
+    const bool 全部 = 起始日 < 0;
+    auto 查 = [&](std::string sql, const std::function<void(sqlite3_stmt*)>& 行) -> 结果 {
+        int64_t 从 = 起始日;
+        if (auto at = sql.find("day >= ?1"); at != std::string::npos) {
+            if (全部) sql.replace(at, 9, "day = -1 AND ?1 < 0");
+        } else if (!全部) {
+            从 = 周一(起始日);  // by weeks: those the period touches
+        }
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(库_, sql.c_str(), -1, &s, nullptr);
+        if (rc != SQLITE_OK) return 错误(rc);
+        sqlite3_bind_int64(s, 1, 从);
+        if (sqlite3_bind_parameter_count(s) >= 2)
+            sqlite3_bind_int64(s, 2, static_cast<int64_t>(混淆条数));
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            行(s);
+        sqlite3_finalize(s);
+        return rc == SQLITE_DONE ? 结果{} : 错误(rc);
+    };
+    结果 r =
+        查("SELECT test, item, sum(played), sum(missed), sum(extra) FROM day_items WHERE day >= ?1"
+           " GROUP BY test, item",
+           [&](sqlite3_stmt* s) {
+               auto t = 测试于(列文本(s, 0));
+               int i = sqlite3_column_int(s, 1);
+               项统计 v{sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3),
+                        sqlite3_column_int64(s, 4)};
+               if (t == 测试种类::音感 && i >= 1 && i <= 25) 出.琴键[static_cast<size_t>(i)] = v;
+               if (t == 测试种类::节奏感 && i >= 0 && i < 节拍项数)
+                   出.节拍[static_cast<size_t>(i)] = v;
+           });
+    if (r)
+        r =
+            查("SELECT test, level, sum(answers), sum(passed) FROM day_levels WHERE day >= ?1"
+               " GROUP BY test, level",
+               [&](sqlite3_stmt* s) {
+                   auto t = 测试于(列文本(s, 0));
+                   int l = sqlite3_column_int(s, 1);
+                   if (!t || l < 1 || l > 10) return;
+                   auto& 表 = *t == 测试种类::音感 ? 出.音感关卡 : 出.节奏感关卡;
+                   表[static_cast<size_t>(l)] = {sqlite3_column_int64(s, 2),
+                                                 sqlite3_column_int64(s, 3)};
+               });
+    if (r)
+        r =
+            查("SELECT played_key, picked_key, sum(n) AS c FROM day_pairs WHERE day >= ?1"
+               " GROUP BY played_key, picked_key ORDER BY c DESC, played_key, picked_key LIMIT ?2",
+               [&](sqlite3_stmt* s) {
+                   出.混淆.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1),
+                                      sqlite3_column_int64(s, 2)});
+               });
+    if (r)
+        r = 查("SELECT week, test, answers, passed FROM week_levels WHERE week >= ?1 ORDER BY week",
+               [&](sqlite3_stmt* s) {
+                   int64_t w = sqlite3_column_int64(s, 0);
+                   if (出.每周.empty() || 出.每周.back().周 != w) 出.每周.push_back({w, {}, {}});
+                   auto t = 测试于(列文本(s, 1));
+                   通过统计 v{sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3)};
+                   (t == 测试种类::节奏感 ? 出.每周.back().节奏感 : 出.每周.back().音感) = v;
+               });
+    return r;
+}
+
+作答库::结果 作答库::复习表(测试种类 t, std::map<int, 复习项>& 出) {
+    出.clear();
+    if (!库_) return {故障::其他, "the log is not open"};
+    if (版本() < 2) return {};
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(库_, "SELECT item, box, due_ms FROM schedule WHERE test = ?1", -1,
+                                &s, nullptr);
+    if (rc != SQLITE_OK) return 错误(rc);
+    sqlite3_bind_text(s, 1, 测试名(t), -1, SQLITE_STATIC);
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        出[sqlite3_column_int(s, 0)] = {sqlite3_column_int(s, 1), sqlite3_column_int64(s, 2)};
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? 结果{} : 错误(rc);
+}
+
+#else
+// A build without SQLite (the browser build): there is no answer log; every call says so.
+namespace {
+const 作答库::结果 k没有{作答库::故障::其他, "this build has no SQLite"};
+}
+作答库::~作答库() = default;
+作答库::故障 作答库::故障之于(int) {
+    return 故障::其他;
+}
+const char* 作答库::故障名(故障) {
+    return "not available in this build";
+}
+作答库::结果 作答库::打开(const std::string&, bool) {
+    return k没有;
+}
+void 作答库::关闭() {}
+int 作答库::版本() {
+    return 0;
+}
+void 作答库::限制页数(int64_t) {}
+作答库::结果 作答库::写入(const 作答&) {
+    return k没有;
+}
+作答库::结果 作答库::批量写入(const std::vector<作答>&) {
+    return k没有;
+}
+作答库::结果 作答库::遍历(const std::function<void(int64_t, const 作答&)>&) {
+    return k没有;
+}
+int64_t 作答库::条数() {
+    return 0;
+}
+作答库::结果 作答库::统计(int64_t, 弱项统计& 出, size_t) {
+    出 = 弱项统计{};
+    return k没有;
+}
+作答库::结果 作答库::复习表(测试种类, std::map<int, 复习项>& 出) {
+    出.clear();
+    return k没有;
+}
+#endif

@@ -1,0 +1,80 @@
+// The answer log's database: "answers.sqlite3" in the data folder, in SQLite's WAL mode. Every
+// answer is one row of `answers`, written in one transaction with the per-day counts the weak-spots
+// screen reads (`day_items`, `day_levels`, `day_pairs`; day -1 holds the totals of all days),
+// the per-week counts (`week_levels`) and the review schedule (`schedule`).
+// The schema's version is `PRAGMA user_version`; an older log is brought up to date on opening.
+// Used from one thread at a time; the game's writer and the screen's reader each open their own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "services/作答.h"
+#include "services/复习计划.h"
+#include "services/弱项统计.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class 作答库 {
+  public:
+    // Version 1: the answers alone. Version 2: the per-day counts and the review schedule.
+    static constexpr int 当前版本 = 2;
+    static constexpr const char* 文件名 = "answers.sqlite3";
+
+    enum class 故障 { 无, 损坏, 占用, 只读, 写不下, 其他 };
+    struct 结果 {
+        故障 类 = 故障::无;
+        std::string 原因;  // SQLite's message, for the log line
+        explicit operator bool() const { return 类 == 故障::无; }
+    };
+
+    作答库() = default;
+    ~作答库();
+    作答库(const 作答库&) = delete;
+    作答库& operator=(const 作答库&) = delete;
+
+    // Opens (creating it when missing, unless read-only) and brings the schema up to date. A
+    // read-only opening never writes and never migrates: an older or missing log reads as empty.
+    结果 打开(const std::string& 路径, bool 只读 = false);
+    void 关闭();
+    bool 已打开() const { return 库_ != nullptr; }
+    int 版本();
+
+    // One answer in one transaction; nothing of it stays when it fails.
+    结果 写入(const 作答& a);
+    // Many in one transaction (filling a log in bulk: benchmarks, imports).
+    结果 批量写入(const std::vector<作答>& 列表);
+
+    // Every answer by its order of writing.
+    结果 遍历(const std::function<void(int64_t 编号, const 作答&)>& 看);
+    int64_t 条数();
+    // The figures of the answers judged from day `起始日` on (see 范围起始日).
+    结果 统计(int64_t 起始日, 弱项统计& 出, size_t 混淆条数 = 12);
+    // The review schedule of one test: item (key, or drum*16 + beat-1) -> its box and due time.
+    结果 复习表(测试种类 t, std::map<int, 复习项>& 出);
+
+    // For tests that need a full disk: the most pages the file may take.
+    void 限制页数(int64_t 页);
+
+    static 故障 故障之于(int sqlite结果);
+    static const char* 故障名(故障 f);
+
+  private:
+    int64_t 一个数(const char* 查询);
+    结果 执行(const char* sql);
+    结果 错误(int rc);
+    结果 迁移();
+    结果 写一条(const 作答& a);
+    结果 加计数(const 作答& a);  // the day counts and the schedule of one answer
+    结果 事务(const std::function<结果()>& 做);
+    sqlite3_stmt* 语句(const char* sql);
+
+    sqlite3* 库_ = nullptr;
+    std::map<std::string, sqlite3_stmt*> 语句_;  // prepared once, by their text
+};

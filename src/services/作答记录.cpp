@@ -1,0 +1,210 @@
+// The answer log's writer thread (see 作答记录.h).
+#include "services/作答记录.h"
+
+#include <chrono>
+#include <cmath>
+#include <system_error>
+
+#include "engine/loop/engine.h"
+#include "engine/storage/atomic_file.h"
+
+std::optional<int> 作答用时(double 播完时刻) {
+    if (播完时刻 < 0 || !eng::Engine::exists()) return std::nullopt;
+    double 秒 = eng::Engine::current().time() - 播完时刻;
+    return 秒 < 0 ? 0 : static_cast<int>(std::lround(秒 * 1000));
+}
+
+namespace {
+// What the notice says under its title, by fault.
+const char* 提示说明(作答库::故障 类) {
+    switch (类) {
+        case 作答库::故障::损坏:
+            return "记录文件已损坏，已移到一旁并新建";
+        case 作答库::故障::占用:
+            return "记录文件被另一个程序占用";
+        case 作答库::故障::只读:
+            return "记录文件不能写入（只读）";
+        case 作答库::故障::写不下:
+            return "磁盘已满或无法写入";
+        default:
+            return "记录文件无法写入";
+    }
+}
+}  // namespace
+
+int64_t 作答记录::现在毫秒() const {
+    if (时钟_) return 时钟_();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string 作答记录::当前音色() {
+    return "钢琴";  // the one timbre the tones are made in
+}
+
+作答记录::~作答记录() {
+    关闭();
+}
+
+void 作答记录::打开(const std::filesystem::path& 文件夹, 行输出 输出) {
+    关闭();
+    路径_ = 文件夹 / 作答库::文件名;
+    输出_ = std::move(输出);
+    {
+        std::lock_guard g(锁_);
+        停_ = 开过_ = false;
+        失败中_ = 已报失败_ = 报了这次_ = false;
+        待报_.reset();
+        已写_ = 丢失_ = 0;
+    }
+    线程_ = std::thread([this] { 运行(); });
+    // The log is made and brought up to date before the game goes on, so its files settle before
+    // the first frame (a slow disk is not waited for long).
+    std::unique_lock g(锁_);
+    写完_.wait_for(g, std::chrono::seconds(2), [&] { return 开过_; });
+}
+
+void 作答记录::关闭() {
+    if (!线程_.joinable()) return;
+    {
+        std::lock_guard g(锁_);
+        停_ = true;
+    }
+    有活_.notify_all();
+    线程_.join();
+}
+
+void 作答记录::记下(作答 a) {
+    if (!线程_.joinable()) return;
+    {
+        std::lock_guard g(锁_);
+        队列_.push_back(std::move(a));
+    }
+    有活_.notify_one();
+}
+
+bool 作答记录::等写完(double 秒) {
+    std::unique_lock g(锁_);
+    return 写完_.wait_for(g, std::chrono::duration<double>(秒),
+                          [&] { return (队列_.empty() && !写着_) || !线程_.joinable(); });
+}
+
+std::optional<作答记录::状态> 作答记录::取状态() {
+    std::lock_guard g(锁_);
+    auto s = std::move(待报_);
+    待报_.reset();
+    return s;
+}
+
+int64_t 作答记录::已写() const {
+    std::lock_guard g(锁_);
+    return 已写_;
+}
+
+int64_t 作答记录::丢失() const {
+    std::lock_guard g(锁_);
+    return 丢失_;
+}
+
+void 作答记录::失败(作答库::故障 类, const std::string& 行) {
+    std::lock_guard g(锁_);
+    if (失败中_) return;  // said once until it works again
+    失败中_ = true;
+    // A log that keeps failing and working (a disk on the edge of full) is said once a minute.
+    auto 现在 = std::chrono::steady_clock::now();
+    if (已报失败_ && 现在 - 上次报失败_ < std::chrono::seconds(60)) return;
+    已报失败_ = 报了这次_ = true;
+    上次报失败_ = 现在;
+    待报_ = 状态{false, 提示说明(类)};
+    if (输出_) 输出_(行);
+}
+
+void 作答记录::恢复() {
+    std::lock_guard g(锁_);
+    if (!失败中_) return;
+    失败中_ = false;
+    if (!报了这次_) return;
+    报了这次_ = false;
+    待报_ = 状态{true, "作答记录又能写入了"};
+    if (输出_) 输出_("answer log " + 路径_.string() + " is written again");
+}
+
+void 作答记录::移开损坏(作答库& 库, const std::string& 原因) {
+    库.关闭();
+    auto 移到 = eng::moveAside(路径_, "corrupt");
+    if (移到) {
+        // The write-ahead log belongs to the file moved aside; the shared-memory index is rebuilt.
+        std::error_code ec;
+        std::filesystem::rename(路径_.string() + "-wal", 移到->string() + "-wal", ec);
+        std::filesystem::remove(路径_.string() + "-shm", ec);
+    }
+    std::string 行 = "answer log " + 路径_.string() + " is corrupt (" + 原因 + "); " +
+                     (移到 ? "moved it to " + 移到->string() + " and started a new one"
+                           : std::string("could not move it aside"));
+    {
+        std::lock_guard g(锁_);
+        待报_ = 状态{false, 提示说明(作答库::故障::损坏)};
+        if (输出_) 输出_(行);
+    }
+}
+
+bool 作答记录::确保打开(作答库& 库) {
+    if (库.已打开()) return true;
+    auto r = 库.打开(路径_.string());
+    if (r.类 == 作答库::故障::损坏) {
+        移开损坏(库, r.原因);
+        r = 库.打开(路径_.string());
+    }
+    if (!r) {
+        失败(r.类, "answer log " + 路径_.string() + " cannot be opened: it is " +
+                       作答库::故障名(r.类) + " (" + r.原因 + "); answers are not recorded");
+        return false;
+    }
+    return true;
+}
+
+void 作答记录::运行() {
+    作答库 库;
+    确保打开(库);
+    {
+        std::lock_guard g(锁_);
+        开过_ = true;
+        写完_.notify_all();
+    }
+    for (;;) {
+        作答 a;
+        {
+            std::unique_lock g(锁_);
+            写着_ = false;
+            写完_.notify_all();
+            有活_.wait(g, [&] { return 停_ || !队列_.empty(); });
+            if (队列_.empty()) break;  // stopping, and everything is written
+            a = std::move(队列_.front());
+            队列_.pop_front();
+            写着_ = true;
+        }
+        bool 写了 = false;
+        if (确保打开(库)) {
+            auto r = 库.写入(a);
+            if (r.类 == 作答库::故障::损坏) {
+                移开损坏(库, r.原因);
+                r = 确保打开(库) ? 库.写入(a) : r;
+            }
+            if (r) {
+                写了 = true;
+                恢复();
+            } else {
+                // A log that failed is opened afresh for the next answer (a lock may be gone).
+                库.关闭();
+                失败(r.类, "cannot write to the answer log " + 路径_.string() + ": it is " +
+                               作答库::故障名(r.类) + " (" + r.原因 +
+                               "); the answer is not recorded");
+            }
+        }
+        std::lock_guard g(锁_);
+        ++(写了 ? 已写_ : 丢失_);
+    }
+    std::lock_guard g(锁_);
+    写着_ = false;
+    写完_.notify_all();
+}

@@ -1,0 +1,87 @@
+// 作答记录: the game's answer log. A screen hands each judged answer to 记下, which only queues it;
+// a thread of its own writes it to the log (作答库) in one transaction, so writing never holds up a
+// frame. Faults (a corrupt, locked, read-only or full log) are said once in a line and reported
+// to the save notice; a corrupt log is moved aside and a new one started; play goes on.
+// Opened by the start-up only once the data folder is held (no other copy writes there).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "frame/普通单例.h"
+#include "services/作答.h"
+#include "services/作答库.h"
+
+// Milliseconds from `播完时刻` (engine time; negative: the playback never ended) to now.
+std::optional<int> 作答用时(double 播完时刻);
+
+class 作答记录 : public 普通单例<作答记录> {
+    friend class 普通单例<作答记录>;
+
+  public:
+    using 行输出 = std::function<void(const std::string&)>;  // called from the writer's thread
+
+    // Starts the writer on "answers.sqlite3" in `文件夹` and waits (up to 2 s) for its first
+    // opening; lines about faults go to `输出`.
+    void 打开(const std::filesystem::path& 文件夹, 行输出 输出);
+    // Writes what is queued, then stops the writer. Opening again starts a new one.
+    void 关闭();
+    bool 已打开() const { return 线程_.joinable(); }
+    std::filesystem::path 路径() const { return 路径_; }
+
+    // Queues one answer; returns at once. Nothing happens when the log is not open.
+    void 记下(作答 a);
+    // Waits up to `秒` (wall clock) until everything queued has been written or has failed.
+    bool 等写完(double 秒);
+
+    // The outcome to show since the last call: failed (with a short reason for the player) or,
+    // after a failure, working again. None when nothing changed.
+    struct 状态 {
+        bool 成功 = false;
+        std::string 说明;
+    };
+    std::optional<状态> 取状态();
+
+    // Answers written and answers lost (not written) since opening.
+    int64_t 已写() const;
+    int64_t 丢失() const;
+
+    // When an answer is judged: Unix time in ms from the system clock, or from `时钟` when set
+    // (tests). The timbre the pitch test sounds in (the player's choice where there is one).
+    int64_t 现在毫秒() const;
+    void 设时钟(std::function<int64_t()> 时钟) { 时钟_ = std::move(时钟); }
+    static std::string 当前音色();
+
+    ~作答记录();
+
+  private:
+    作答记录() = default;
+    void 运行();
+    bool 确保打开(作答库& 库);
+    void 移开损坏(作答库& 库, const std::string& 原因);
+    void 失败(作答库::故障 类, const std::string& 行);
+    void 恢复();
+
+    std::filesystem::path 路径_;
+    行输出 输出_;
+    mutable std::mutex 锁_;
+    std::condition_variable 有活_, 写完_;
+    std::deque<作答> 队列_;
+    bool 停_ = false;
+    bool 开过_ = false;  // the writer has tried to open the log once
+    bool 写着_ = false;  // the writer holds an answer it took from the queue
+    bool 失败中_ = false;
+    bool 已报失败_ = false, 报了这次_ = false;
+    std::chrono::steady_clock::time_point 上次报失败_;
+    std::optional<状态> 待报_;
+    int64_t 已写_ = 0, 丢失_ = 0;
+    std::thread 线程_;
+    std::function<int64_t()> 时钟_;
+};

@@ -68,7 +68,7 @@ class TestMixer final : public eng::DeviceMixer {
 // update with the frame's time.
 template <class Each>
 void runUntil(FakeWorld& w, TestMixer& m, double until, std::vector<float>& heard, Each each) {
-    std::vector<float> block(2 * 256);
+    std::vector<float> block(size_t{2} * 256);
     for (; w.now <= until + 1e-9; w.now += kFrame) {
         while (w.outagesStarted < w.outages.size() && w.now >= w.outages[w.outagesStarted].first) {
             if (w.open) w.open->gone = true;

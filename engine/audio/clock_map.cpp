@@ -22,6 +22,10 @@ void ClockMap::deviceCallback(int64_t frame, int64_t frames, double seconds) noe
         history_[static_cast<size_t>(std::max<int64_t>(0, k - kSpan) % (kSpan + 1))];
     const double slack = static_cast<double>(frames) / 2 + 0.001 * rate_;
     if (static_cast<double>(frame - from.frame) > (seconds - from.seconds) * rate_ + slack) return;
+    // A callback hard on the heels of the one before is a refill after a stall (the device
+    // taking at once what it missed): its reading lies between the old line and the new one.
+    const Callback& previous = history_[static_cast<size_t>((k - 1) % (kSpan + 1))];
+    if ((seconds - previous.seconds) * rate_ < static_cast<double>(frames) / 2) return;
 
     // Readings below the estimate are callbacks that ran late, unless they keep coming: then
     // the device itself fell behind, and only the low readings count from the first of them.

@@ -8,8 +8,10 @@
 // is the render position. Callbacks that are not paced by consumption are not: when a stream
 // connects, a server may take a second of sound in a burst or sit on the first block for a
 // second before it plays it, and after an underrun it takes a refill at once. So only callbacks
-// that rendered no faster than real time over the last few blocks count ("paced"), and the
-// estimate is the best paced reading of the last kWindow seconds.
+// that rendered no faster than real time over the last few blocks count ("paced"), and not one
+// that came less than half a block after the one before (a refill after a stall, whose reading
+// lies between the old line and the new); the estimate is the best paced reading of the last
+// kWindow seconds.
 //
 // A device that falls behind (an underrun: the server played silence and every later sample
 // plays later) shows as paced readings below the estimate; once kSlipCallbacks in a row are, the

@@ -205,6 +205,48 @@ TEST(ClockMap, DuringASequenceADeeperQueueIsHeldAndAnUnderrunIsFollowedAtOnce) {
     }
 }
 
+// Callbacks of 512 frames every 10.67 ms that stop for `stall` at 5 s and then come `refill`
+// at once, the way SDL's PipeWire driver calls back after its thread stalled; after them the
+// device plays everything `shift` later (a stall that made it play silence: measured there as
+// the stall less a third of a block) or, having caught up with the refill, on the old line.
+// A sequence runs from 1 s on, so the mapping holds and moves only for a slip.
+TEST(ClockMap, AfterARefillFollowsTheLineTheDevicePlaysOnNotTheRefillsReadings) {
+    struct Case {
+        double stall;
+        int refill;
+        double shift;  // seconds
+    };
+    const double block = 512.0 / 48000;
+    for (const Case c :
+         {Case{0.030, 2, 0.0267}, Case{0.100, 2, 0.0967}, Case{0.100, 10, 0}, Case{0.030, 3, 0}}) {
+        eng::ClockMap map{48000};
+        // Steady time of callback k (engine time 0 is steady time 10 s).
+        const int stalledAfter = static_cast<int>(5.0 / block);
+        const double refillAt = 10.0 + (stalledAfter + 1) * block + c.stall;
+        auto callbackTime = [&](int k) {
+            if (k <= stalledAfter) return 10.0 + k * block;
+            const double inRefill = refillAt + (k - stalledAfter - 1) * 1e-5;
+            if (k <= stalledAfter + c.refill) return inRefill;
+            return std::max(10.0 + k * block + c.shift, inRefill);
+        };
+        int k = 0;
+        double worst = 0;
+        for (double engine = 0; engine < 8.0; engine += 0.016) {
+            const double now = engine + 10.0;
+            for (; callbackTime(k) <= now; ++k)
+                map.deviceCallback(int64_t{512} * k, 512, callbackTime(k));
+            map.engineFrame(engine, now, engine < 1.0);
+            // The sample being rendered: on the old line before the stall, on the new one after.
+            const double truth = engine * 48000 - (engine > 5.0 ? c.shift * 48000 : 0);
+            if (engine > 0.7 && (engine < 5.0 || engine > 5.0 + c.stall + 0.25))
+                worst = std::max(worst, std::abs(map.sampleAt(engine) - truth));
+        }
+        EXPECT_LT(worst, 48.0) << c.stall << " s, refill " << c.refill << ", shift " << c.shift;
+        EXPECT_EQ(map.slips(), c.shift > 0 ? 1 : 0)
+            << c.stall << " s, refill " << c.refill << ", shift " << c.shift;
+    }
+}
+
 // Exposes the device side of the mixer to a test thread.
 class PulledMixer : public eng::Mixer {
   public:

@@ -65,8 +65,8 @@ void callback(void* data, Uint8* stream, int len) {
     const int64_t from = d->written.load(std::memory_order_relaxed);
     if (d->firstBeep < 0) {
         // After a server's start-up burst and hold-up; the stall comes before the fifth beep.
-        d->firstBeep = from + kLead * kRate;
-        d->stallAt = d->firstBeep + 4 * kStep - kStep / 2;
+        d->firstBeep = from + int64_t{kLead} * kRate;
+        d->stallAt = d->firstBeep + int64_t{4} * kStep - kStep / 2;
     }
     if (!d->stalled && d->stallSeconds > 0 && from + frames >= d->stallAt) {
         d->stalled = true;

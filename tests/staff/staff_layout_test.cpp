@@ -158,7 +158,7 @@ TEST(StaffLayout, KeysSpellTheirOwnNotesAndTheOthersBySharpsOrFlats) {
 }
 
 TEST(StaffLayout, StemsPointAwayFromTheFarSideOfTheMiddleLine) {
-    auto stems = [](std::vector<int> notes) {
+    auto stems = [](const std::vector<int>& notes) {
         std::string s;
         for (const 符干& g : 排({notes, 排法::先后, {}, {}}).干)
             s += g.止位 > g.起位 ? "up " : "down ";

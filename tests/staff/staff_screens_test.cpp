@@ -3,6 +3,7 @@
 // line or space its step names. The screenshot is kept in the build folder under "screenshots/".
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -22,7 +23,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr float kScale = static_cast<float>(kWidth) / 1920;
 
 bool near(SDL_Color c, eng::Color want, int tolerance = 40) {
-    auto ch = [](float v) { return static_cast<int>(v * 255 + 0.5f); };
+    auto ch = [](float v) { return static_cast<int>(std::lround(v * 255)); };
     return std::abs(c.r - ch(want.r)) <= tolerance && std::abs(c.g - ch(want.g)) <= tolerance &&
            std::abs(c.b - ch(want.b)) <= tolerance;
 }
@@ -105,8 +106,9 @@ TEST_F(StaffScreens, NoteheadsAreDrawnOnTheLinesAndSpacesTheDumpNames) {
     back->addComponent<eng::Image>()->color = {0.06f, 0.12f, 0.18f, 1};
     std::vector<五线谱*> staves;
     for (size_t i = 0; i < std::size(cards); ++i) {
+        size_t row = i / 2, column = i % 2;  // two cards a row
         staves.push_back(
-            card(back, 40 + static_cast<float>(i % 2) * 940, 24 + static_cast<float>(i / 2) * 262));
+            card(back, 40 + static_cast<float>(column) * 940, 24 + static_cast<float>(row) * 262));
         staves.back()->显示(cards[i].face);
     }
     e().frame();
@@ -139,7 +141,7 @@ TEST_F(StaffScreens, NoteheadsAreDrawnOnTheLinesAndSpacesTheDumpNames) {
             auto [bottomLine, step] = staffOf(h.表);
             float y = bottomLine - static_cast<float>(h.位) * step;
             eng::Vec2 c = at.toCanvas.apply(staff.符头中心(h));
-            SDL_Color drawn = out->pixel(px(c.x), static_cast<int>(y + 0.5f));
+            SDL_Color drawn = out->pixel(px(c.x), static_cast<int>(std::lround(y)));
             EXPECT_TRUE(near(drawn, h.错 ? 五线谱::错色 : 五线谱::墨色))
                 << 音名(h.拼) << " at 位" << h.位 << ": pixel (" << px(c.x) << ", " << y << ") is "
                 << str(drawn);

@@ -4,7 +4,7 @@
 #   > services > toolkit > frame
 # that the engine includes nothing of the app, and that the engine's own layers point one way:
 #   backend (headless sdl) > the engine (loop/engine.*, loop/click.*) > ui > assets > scene
-#   > prefs platform > audio storage (loop's routines and clock) > core nrbf
+#   > prefs platform > audio storage text (loop's routines and clock) > core nrbf
 # (the scene reaches the engine through its world; main supplies the platform). Prints each
 # include that breaks an order and exits 1 when there is one. Usage: scripts/check_layers.sh [REPO]
 set -u
@@ -74,7 +74,7 @@ engine_rank() {
         assets/*) echo 4 ;;
         scene/*) echo 3 ;;
         prefs/* | platform/*) echo 2 ;;
-        audio/* | storage/* | loop/*) echo 1 ;;
+        audio/* | storage/* | text/* | loop/*) echo 1 ;;
         core/* | nrbf/*) echo 0 ;;
         *) echo -1 ;;
     esac

@@ -4,12 +4,12 @@
 
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev librsvg2-common
     libfmt-dev nlohmann-json3-dev libpugixml-dev fontconfig libfontconfig-dev fonts-noto-cjk
-    librsvg2-bin libsqlite3-dev)
+    librsvg2-bin gettext libsqlite3-dev)
 # What scripts/package.sh needs on top: dpkg-shlibdeps finds the package's library dependencies.
 PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev mono-runtime mono-mcs xvfb xauth xfonts-base x11-utils
     clang libclang-rt-14-dev clang-format clang-tidy pulseaudio pulseaudio-utils libpulse-dev
-    "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream lintian)
+    "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream lintian python3)
 
 # The browser build (scripts/web-build.sh) and its tests: emscripten, the font tools that cut the
 # UI font down, Chromium for the tests (puppeteer-core comes from npm, see tests/web).

@@ -18,6 +18,7 @@
 #include "program/信号.h"
 #include "program/程序.h"
 #include "program/资源目录.h"
+#include "services/语言.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/backend/web/page_storage.h"
 #include "engine/backend/web/page_window.h"
@@ -53,8 +54,10 @@ int 开始(int argc, char** argv) {
         return 0;
     }
     资源目录结果 资源 = 找资源目录(选项.assets, 本程序路径(), TINGLI_DEFAULT_ASSETS);
+    // The texts shown before the game has its preferences: in the system's language.
+    const eng::Translator 译 = 系统语言(资源.目录);
     if (选项.help) {
-        std::fputs(命令行帮助(), stdout);
+        std::fputs(译.tr(命令行帮助()).c_str(), stdout);
         std::printf(
             "\ndata folder: %s\nasset folder: %s\n", eng::DataFolder::resolve(选项.dataDir).c_str(),
             资源.目录.empty() ? ("none: " + 资源目录错误(资源)).c_str() : 资源.目录.c_str());
@@ -71,7 +74,12 @@ int 开始(int argc, char** argv) {
     if (!占用.拒绝.empty()) {
         std::fprintf(stderr, "tingli: %s\n", 占用.拒绝.c_str());
         std::string why;
-        if (!选项.headless && !eng::showErrorBox("听力训练：已在运行", 占用.拒绝, &why))
+        std::string 说明 = 占用.拒绝;
+        try {
+            说明 = fmt::format(fmt::runtime(译.tr(占用.格式)), 占用.文件夹, 占用.进程);
+        } catch (const fmt::format_error&) {
+        }
+        if (!选项.headless && !eng::showErrorBox(译.tr("听力训练：已在运行"), 说明, &why))
             std::fprintf(stderr, "tingli: cannot show a message box: %s\n", why.c_str());
         return 4;
     }
@@ -105,12 +113,12 @@ int 开始(int argc, char** argv) {
             const std::string 缺字体 = eng::missingFontMessage();
             std::fprintf(stderr, "tingli: %s\n", 缺字体.c_str());
             std::string why;
-            if (!eng::showErrorBox("听力训练：缺少中文字体", 缺字体, &why))
+            if (!eng::showErrorBox(译.tr("听力训练：缺少中文字体"), 缺字体, &why))
                 std::fprintf(stderr, "tingli: cannot show a message box: %s\n", why.c_str());
             return 1;
         }
         eng::SdlWindowOptions 窗口;
-        窗口.title = "听力训练";
+        窗口.title = 译.tr("听力训练");
 #ifdef __EMSCRIPTEN__
         eng::web::fitWindowToPage(窗口);
         eng::web::persistEveryWrite();

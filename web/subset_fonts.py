@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Cuts Noto Sans CJK SC (regular and bold, from fonts-noto-cjk's collections) down to the
-characters the game can show: every character of its assets and sources, printable ASCII and
-the digits, so the page loads a few hundred kilobytes instead of two 20 MB collections.
+characters the game can show: every character of its assets, sources and translations (po/),
+printable ASCII and the digits, so the page loads a few hundred kilobytes instead of two 20 MB
+collections.
 
 Usage: subset_fonts.py FONT_DIR OUT_DIR TEXT_DIR...
 """
@@ -20,7 +21,7 @@ def characters(dirs):
     chars.update("，。：；！？、（）《》“”‘’…—·～％＋－×÷")
     for d in dirs:
         for f in pathlib.Path(d).rglob("*"):
-            if f.suffix in (".json", ".cpp", ".h", ".txt") and f.is_file():
+            if f.suffix in (".json", ".cpp", ".h", ".txt", ".po") and f.is_file():
                 chars.update(f.read_text(encoding="utf-8", errors="ignore"))
     return "".join(sorted(c for c in chars if c.isprintable()))
 

@@ -128,7 +128,9 @@ std::optional<std::vector<std::shared_ptr<const GameObject>>> AssetStore::scene(
 }
 
 GameObject* AssetStore::instantiate(const GameObject& proto, World& world) {
-    return world.adopt(proto.cloneTree(&world));
+    std::unique_ptr<GameObject> clone = proto.cloneTree(&world);
+    if (onClone_) onClone_(*clone);
+    return world.adopt(std::move(clone));
 }
 
 GameObject* AssetStore::instantiate(const std::string& path, World& world) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@ class AssetStore {
     // A scene file's top-level prototypes, in file order; none when the scene does not exist.
     std::optional<std::vector<std::shared_ptr<const GameObject>>> scene(const std::string& name);
 
+    // Called on every fresh clone before it joins the world (the engine shows its texts in the
+    // player's language there).
+    void setOnClone(std::function<void(GameObject&)> onClone) { onClone_ = std::move(onClone); }
+
     // A fresh clone of the template at `path`, as a top-level object of `world`; null if none.
     GameObject* instantiate(const std::string& path, World& world);
     GameObject* instantiate(const GameObject& prototype, World& world);
@@ -77,6 +82,7 @@ class AssetStore {
     std::vector<std::filesystem::path> roots_;
     Log& log_;
     const ComponentRegistry& registry_;
+    std::function<void(GameObject&)> onClone_;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::map<std::string, std::shared_ptr<const TextAsset>> texts_;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/ui/register_ui.h"
+#include "engine/ui/text.h"
 
 namespace eng {
 
@@ -45,6 +46,24 @@ Engine::Engine(EngineConfig c)
                    "); the game runs, but its progress and preferences are not saved");
     prefs_ = std::make_unique<Prefs>(prefsFile(c.dataDir), log_, std::move(c.prefsWriter));
     registerUiComponents(registry_);
+    // Objects made from templates show the template's texts in the current language.
+    assets_.setOnClone([this](GameObject& clone) {
+        if (!translator_.translating()) return;
+        for (Text* t : clone.getComponentsInChildren<Text>(true))
+            if (!t->source.empty()) t->text = translator_.tr(t->source);
+    });
+}
+
+std::string Engine::useLanguage(const std::vector<std::string>& languages,
+                                std::string_view domain) {
+    Translator before = translator_;
+    translator_ = Translator::choose(assets_.roots(), domain, languages, &log_);
+    // Texts still showing their template's text in the old language now show the new one.
+    for (auto& root : world_.roots())
+        for (Text* t : root->getComponentsInChildren<Text>(true))
+            if (!t->source.empty() && t->text == before.tr(t->source))
+                t->text = translator_.tr(t->source);
+    return translator_.language();
 }
 
 Engine::~Engine() {

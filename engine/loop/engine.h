@@ -28,6 +28,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/storage/data_folder.h"
+#include "engine/text/translator.h"
 #include "engine/ui/event_system.h"
 
 namespace eng {
@@ -73,6 +74,13 @@ class Engine : public WorldHost {
     Scheduler& routines() override { return scheduler_; }
     AudioSystem* audio() override { return audio_.get(); }
     Clock& clock() { return *clock_; }
+    const Translator& translator() const { return translator_; }
+
+    // Shows the texts in the first of `languages` (locale names, most wanted first) that has a
+    // catalogue of `domain` under the asset roots, else in the source texts; the texts that
+    // objects took from their templates change at once. Returns the catalogue's language, ""
+    // for the source texts. A catalogue that cannot be read is logged and passed over.
+    std::string useLanguage(const std::vector<std::string>& languages, std::string_view domain);
 
     double time() const override { return time_; }
     double deltaTime() const override { return delta_; }
@@ -121,6 +129,7 @@ class Engine : public WorldHost {
     std::unique_ptr<AudioSystem> audio_;
     DataFolder data_;
     std::unique_ptr<Prefs> prefs_;
+    Translator translator_;
     AssetStore assets_;
     Keyboard keyboard_;
     EventSystem pointer_;

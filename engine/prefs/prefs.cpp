@@ -1,4 +1,5 @@
-// Preferences store (see prefs.h). File form: {"ints": {key: n}, "floats": {key: x}}.
+// Preferences store (see prefs.h). File form:
+// {"ints": {key: n}, "floats": {key: x}, "strings": {key: "text"}}.
 #include "engine/prefs/prefs.h"
 
 #include <algorithm>
@@ -40,6 +41,12 @@ std::optional<float> floatFrom(const nlohmann::json& x) {
     return static_cast<float>(std::clamp<double>(d, -FLT_MAX, FLT_MAX));
 }
 
+// A string from a JSON string of sane length (a preference names something short).
+std::optional<std::string> stringFrom(const nlohmann::json& x) {
+    if (!x.is_string() || x.get_ref<const std::string&>().size() > 4096) return std::nullopt;
+    return x.get<std::string>();
+}
+
 }  // namespace
 
 Prefs::Prefs(std::filesystem::path file, Log& log, Writer writer)
@@ -78,15 +85,20 @@ void Prefs::load() {
         why = "cannot be read (" + read.why + ")";
     } else {
         auto j = nlohmann::json::parse(read.bytes, nullptr, false);
-        // Ours holds "ints" or "floats" (or nothing at all); anything else beside them is
-        // ignored, as a later version may add to the file.
-        auto foreign = [&] { return !j.empty() && !j.contains("ints") && !j.contains("floats"); };
+        // Ours holds "ints", "floats" or "strings" (or nothing at all); anything else beside
+        // them is ignored, as a later version may add to the file.
+        auto foreign = [&] {
+            return !j.empty() && !j.contains("ints") && !j.contains("floats") &&
+                   !j.contains("strings");
+        };
         if (j.is_discarded()) {
             why = "is not valid JSON";
         } else if (!j.is_object() || foreign()) {
             // Written by other hands (a flat {"音乐": 0.25}, say): nothing in it can be trusted
             // to mean what this store's keys mean.
-            why = "is not in the preferences' shape ({\"ints\": {...}, \"floats\": {...}})";
+            why =
+                "is not in the preferences' shape ({\"ints\": {...}, \"floats\": {...}, "
+                "\"strings\": {...}})";
         } else {
             // Each value on its own: one that cannot be used leaves the others as they are.
             auto section = [&](const char* name, auto readValue) {
@@ -108,6 +120,7 @@ void Prefs::load() {
             };
             section("ints", intFrom);
             section("floats", floatFrom);
+            section("strings", stringFrom);
             return;
         }
     }
@@ -118,13 +131,18 @@ void Prefs::load() {
 
 std::string Prefs::text() const {
     nlohmann::json ints = nlohmann::json::object(), floats = nlohmann::json::object();
+    nlohmann::json strings = nlohmann::json::object();
     for (auto& [k, v] : values_) {
         if (auto* i = std::get_if<int>(&v))
             ints[k] = *i;
+        else if (auto* f = std::get_if<float>(&v))
+            floats[k] = *f;
         else
-            floats[k] = std::get<float>(v);
+            strings[k] = std::get<std::string>(v);
     }
     nlohmann::json j{{"ints", ints}, {"floats", floats}};
+    // Written only when there are any, so the files of the games before strings stay the same.
+    if (!strings.empty()) j["strings"] = strings;
     return j.dump(2);
 }
 
@@ -162,8 +180,8 @@ Prefs::Value Prefs::clamped(const std::string& key, Value v) const {
     if (it == ranges_.end()) return v;
     if (auto* i = std::get_if<int>(&v)) {
         if (auto* r = std::get_if<IntRange>(&it->second)) return std::clamp(*i, r->lo, r->hi);
-    } else if (auto* r = std::get_if<FloatRange>(&it->second)) {
-        return std::clamp(std::get<float>(v), r->lo, r->hi);
+    } else if (auto* f = std::get_if<float>(&v)) {
+        if (auto* r = std::get_if<FloatRange>(&it->second)) return std::clamp(*f, r->lo, r->hi);
     }
     return v;
 }
@@ -205,6 +223,17 @@ void Prefs::setFloat(const std::string& key, float v) {
         return;
     }
     put(key, std::clamp(v, -FLT_MAX, FLT_MAX));
+}
+
+std::string Prefs::getString(const std::string& key, const std::string& fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    return fallback;
+}
+
+void Prefs::setString(const std::string& key, const std::string& v) {
+    put(key, v);
 }
 
 void Prefs::deleteKey(const std::string& key) {

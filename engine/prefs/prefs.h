@@ -1,6 +1,6 @@
-// The preferences store: small int and float values under string keys, kept in a JSON file in
-// the data folder. Changes are collected and written in one atomic write when flushed (the engine
-// flushes at the end of every frame and when it goes away); nothing is written when nothing
+// The preferences store: small int, float and string values under string keys, kept in a JSON file
+// in the data folder. Changes are collected and written in one atomic write when flushed (the
+// engine flushes at the end of every frame and when it goes away); nothing is written when nothing
 // changed. A key may be given a range: values read or set are clamped to it. A value in the file
 // that cannot be used is dropped on its own; a file that cannot be read at all is moved aside
 // (never overwritten) and the store starts empty; one the user may not read stays in place and
@@ -37,6 +37,8 @@ class Prefs {
     void setInt(const std::string& key, int v);
     // NaN is refused (the value stays as it was); anything else is clamped to the key's range.
     void setFloat(const std::string& key, float v);
+    std::string getString(const std::string& key, const std::string& fallback = {}) const;
+    void setString(const std::string& key, const std::string& v);
     void deleteKey(const std::string& key);
 
     // The closed range of a key's value from now on; the value held is clamped to it at once.
@@ -54,7 +56,7 @@ class Prefs {
     const std::filesystem::path& file() const { return file_; }
 
   private:
-    using Value = std::variant<int, float>;
+    using Value = std::variant<int, float, std::string>;
     struct IntRange {
         int lo, hi;
     };

@@ -24,6 +24,9 @@ class Text : public Cloneable<Text, Graphic> {
   public:
     Text() { raycastTarget = false; }
     std::string text;
+    // The template's text (a catalogue's source text): every object made from the template
+    // shows its translation in `text`. Empty for texts that code sets.
+    std::string source;
     int fontSize = 36;
     TextAlign alignment = TextAlign::Center;
     bool wrap = true;

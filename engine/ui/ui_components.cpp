@@ -46,7 +46,7 @@ void Text::read(const nlohmann::json& fields, ReadContext& ctx) {
         {"bottom-right", TextAlign::BottomRight}};
     FieldReader r(fields, ctx);
     readGraphic(r);
-    r.get("text", text);
+    if (r.get("text", text)) source = text;
     r.get("fontSize", fontSize);
     if (fontSize <= 0 || fontSize > 1000) r.fail("\"fontSize\" must be 1 to 1000");
     std::string align;

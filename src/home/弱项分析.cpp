@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "services/作答库.h"
 #include "services/作答记录.h"
+#include "services/语言.h"
 #include "ui/导航.h"
 #include "ui/焦点.h"
 #include "ui/行窗口.h"
@@ -46,11 +47,11 @@ eng::GameObject* 新格子(eng::GameObject* 父, const std::string& 名称, floa
 const char* 范围名(统计范围 r) {
     switch (r) {
         case 统计范围::七天:
-            return "最近7天";
+            return N_("最近7天");
         case 统计范围::三十天:
-            return "最近30天";
+            return N_("最近30天");
         case 统计范围::全部:
-            return "全部时间";
+            return N_("全部时间");
     }
     return "";
 }
@@ -162,20 +163,19 @@ void 弱项分析::上色() {
 
 std::string 弱项分析::琴键详情(int k) const {
     const 项统计& s = 统计_.琴键[static_cast<size_t>(k)];
-    std::string 字 = 音名(k) + "：";
-    if (s.播放 + s.多 == 0) return 字 + "还没有作答";
-    return 字 + "播放 " + std::to_string(s.播放) + " 次，漏选 " + std::to_string(s.漏) +
-           " 次；没播时被选 " + std::to_string(s.多) + " 次；正确率 " + 百分(s.正确率());
+    if (s.播放 + s.多 == 0) return trf("{0}：还没有作答", 音名(k));
+    return trf("{0}：播放 {1} 次，漏选 {2} 次；没播时被选 {3} 次；正确率 {4}", 音名(k), s.播放,
+               s.漏, s.多, 百分(s.正确率()));
 }
 
 std::string 弱项分析::节拍详情(int 项) const {
     const 项统计& s = 统计_.节拍[static_cast<size_t>(项)];
     int 鼓 = 项 / 16, 拍 = 项 % 16 + 1;
-    std::string 字 = std::string(鼓中文名(鼓)) + " 第" + std::to_string(拍) + "拍" +
-                     (是重拍(拍) ? "（重拍）" : "") + "：";
-    if (s.播放 + s.多 == 0) return 字 + "还没有作答";
-    return 字 + "出现 " + std::to_string(s.播放) + " 次，漏标 " + std::to_string(s.漏) +
-           " 次；没有时被标 " + std::to_string(s.多) + " 次；正确率 " + 百分(s.正确率());
+    const std::string 哪拍 = 是重拍(拍) ? trf("{0} 第{1}拍（重拍）", tr(鼓中文名(鼓)), 拍)
+                                        : trf("{0} 第{1}拍", tr(鼓中文名(鼓)), 拍);
+    if (s.播放 + s.多 == 0) return trf("{0}：还没有作答", 哪拍);
+    return trf("{0}：出现 {1} 次，漏标 {2} 次；没有时被标 {3} 次；正确率 {4}", 哪拍, s.播放, s.漏,
+               s.多, 百分(s.正确率()));
 }
 
 void 弱项分析::写文字() {
@@ -185,31 +185,37 @@ void 弱项分析::写文字() {
     UI对象.at("音感区").对象->setActive(!空);
     UI对象.at("节奏区").对象->setActive(!空);
     if (auto* 字 = 获取UI<eng::Text>("范围文本"))
-        字->text = std::string(范围名(范围_)) + "：音感 " + std::to_string(音感数) +
-                   " 次作答，节奏感 " + std::to_string(节奏数) + " 次作答";
+        字->text =
+            trf("{0}：音感 {1} 次作答，节奏感 {2} 次作答", tr(范围名(范围_)), 音感数, 节奏数);
+    // TRANSLATORS: what stands between two figures on one line (a wide space in Chinese)
+    const std::string 隔 = tr("\u3000");
+    // TRANSLATORS: the figure of something never answered
+    const std::string 无 = tr("\u2014");
     std::string 混淆;
     for (size_t i = 0; i < 统计_.混淆.size() && i < 6; ++i) {
         const auto& c = 统计_.混淆[i];
-        混淆 += "播放 " + 音名(c.播放键) + "，选了 " + 音名(c.选中键) + "：" +
-                std::to_string(c.次数) + " 次（" + 混淆类名(c.类()) + "）\n";
+        混淆 += trnf("播放 {0}，选了 {1}：{2} 次（{3}）", "播放 {0}，选了 {1}：{2} 次（{3}）",
+                     c.次数, 音名(c.播放键), 音名(c.选中键), c.次数, tr(混淆类名(c.类()))) +
+                "\n";
     }
-    if (混淆.empty()) 混淆 = "还没有混淆：漏掉的音和多选的音成对出现时记在这里";
+    if (混淆.empty()) 混淆 = tr("还没有混淆：漏掉的音和多选的音成对出现时记在这里");
     if (auto* 字 = 获取UI<eng::Text>("混淆文本")) 字->text = 混淆;
     std::string 音数;
     for (int l = 1; l <= 10; ++l) {
         const auto& s = 统计_.音感关卡[static_cast<size_t>(l)];
-        音数 += std::to_string(l) + "音 " + (s.作答 ? 百分(s.通过率()) : std::string("—")) +
-                (l == 5 ? "\n" : "　");
+        音数 += trnf("{0}音 {1}", "{0}音 {1}", l, l, s.作答 ? 百分(s.通过率()) : 无) +
+                (l == 5 ? "\n" : 隔);
     }
     if (auto* 字 = 获取UI<eng::Text>("音数文本")) 字->text = 音数;
     std::string 鼓;
     for (int r = 0; r < 3; ++r) {
         auto s = 统计_.鼓(r);
-        鼓 += std::string(鼓中文名(r)) + " " + (s.对() + s.错() ? 百分(s.正确率()) : "—") + "　";
+        鼓 += tr(鼓中文名(r)) + " " + (s.对() + s.错() ? 百分(s.正确率()) : 无) + 隔;
     }
     auto 重 = 统计_.拍(true), 轻 = 统计_.拍(false);
-    鼓 += "\n重拍（1、5、9、13）" + (重.对() + 重.错() ? 百分(重.正确率()) : std::string("—")) +
-          "　其余拍 " + (轻.对() + 轻.错() ? 百分(轻.正确率()) : std::string("—"));
+    鼓 +=
+        "\n" + trf("重拍（1、5、9、13）{0}　其余拍 {1}", 重.对() + 重.错() ? 百分(重.正确率()) : 无,
+                   轻.对() + 轻.错() ? 百分(轻.正确率()) : 无);
     if (auto* 字 = 获取UI<eng::Text>("鼓文本")) 字->text = 鼓;
 }
 
@@ -232,7 +238,7 @@ void 弱项分析::画周图() {
         周.back().节奏感.通过 += w.节奏感.通过;
     }
     if (auto* 字 = 获取UI<eng::Text>("周图标题"))
-        字->text = 每点 > 1 ? "正确率（每" + std::to_string(每点) + "周一点）" : "每周正确率";
+        字->text = 每点 > 1 ? trf("正确率（每{0}周一点）", 每点) : tr("每周正确率");
     if (周.empty()) return;
     const int64_t 首 = 周.front().周, 末 = 周.back().周;
     auto x之 = [&](int64_t w) {

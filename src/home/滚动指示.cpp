@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
+#include "services/语言.h"
 
 滑块位置 算滑块(float 已滚, float 视高, float 总高, float 最短) {
     if (总高 <= 视高 || 总高 <= 0) return {0, 1};
@@ -13,6 +13,8 @@
 }
 
 std::string 位置文本(行范围 看见, int 共) {
-    if (共 <= 0 || 看见.个数() == 0) return fmt::format("共 {0} 条", std::max(0, 共));
-    return fmt::format("第 {0}\u2013{1} 条，共 {2} 条", 看见.首 + 1, 看见.尾 + 1, 共);
+    if (共 <= 0 || 看见.个数() == 0)
+        return trnf("共 {0} 条", "共 {0} 条", std::max(0, 共), std::max(0, 共));
+    return trnf("第 {0}\u2013{1} 条，共 {2} 条", "第 {0}\u2013{1} 条，共 {2} 条", 共, 看见.首 + 1,
+                看见.尾 + 1, 共);
 }

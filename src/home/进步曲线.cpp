@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "records/闯关.h"
+#include "services/语言.h"
 
 std::vector<进步点> 精简进步(std::span<const 闯关* const> 按开始, int 列数) {
     const size_t n = 按开始.size();
@@ -45,18 +46,22 @@ double 平均(std::span<const 闯关* const> 段) {
 
 std::string 进步概况(std::span<const 闯关* const> 按开始) {
     const size_t n = 按开始.size();
-    if (n == 0) return "共 0 次";  // the plot itself says there is nothing yet
+    if (n == 0) return trnf("共 {0} 次", "共 {0} 次", 0, 0);  // the plot says there is nothing yet
     int 最高 = 0;
     for (const 闯关* r : 按开始)
         最高 = std::max(最高, r->总分());
-    std::string out = fmt::format("共 {0} 次\u3000最高 {1} 分\u3000", n, 最高);
+    const long 次 = static_cast<long>(n);
+    std::string out =
+        trnf("共 {0} 次\u3000最高 {1} 分\u3000", "共 {0} 次\u3000最高 {1} 分\u3000", 次, n, 最高);
     const size_t 近 = std::min<size_t>(n, 10);
     double 近均 = 平均(按开始.subspan(n - 近));
-    out += fmt::format("最近 {0} 次平均 {1:.1f} 分", 近, 近均);
+    out += trnf("最近 {0} 次平均 {1:.1f} 分", "最近 {0} 次平均 {1:.1f} 分", static_cast<long>(近),
+                近, 近均);
     if (n > 10) {
         const size_t 前 = std::min<size_t>(n - 10, 10);
         double 前均 = 平均(按开始.subspan(n - 10 - 前, 前));
-        out += fmt::format("，之前 {0} 次 {1:.1f} 分（{2:+.1f}）", 前, 前均, 近均 - 前均);
+        out += trnf("，之前 {0} 次 {1:.1f} 分（{2:+.1f}）", "，之前 {0} 次 {1:.1f} 分（{2:+.1f}）",
+                    static_cast<long>(前), 前, 前均, 近均 - 前均);
     }
     return out;
 }

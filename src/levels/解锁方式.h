@@ -5,6 +5,7 @@
 #include <string>
 
 #include "records/规则.h"
+#include "services/语言.h"
 
 enum class 解锁方式 { 永久, 一次 };
 
@@ -16,5 +17,5 @@ constexpr 解锁方式 解锁方式之于(int 关卡) {
 
 // The cover's two lines: "广告" and what the video gives.
 inline std::string 封面文字(int 关卡) {
-    return std::string("广告\n") + (解锁方式之于(关卡) == 解锁方式::永久 ? "永久解锁" : "解锁1次");
+    return 解锁方式之于(关卡) == 解锁方式::永久 ? tr("广告\n永久解锁") : tr("广告\n解锁1次");
 }

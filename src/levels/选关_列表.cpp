@@ -5,12 +5,13 @@
 #include "levels/解锁方式.h"
 #include "levels/选关.h"
 #include "records/规则.h"
+#include "services/语言.h"
 #include "ui/列表行.h"
 
 namespace {
 
-const char* 测试名(测试种类 测试) {
-    return 测试 == 测试种类::音感 ? "音感测试" : "节奏感测试";
+std::string 测试名(测试种类 测试) {
+    return 测试 == 测试种类::音感 ? tr("音感测试") : tr("节奏感测试");
 }
 
 void 设文本(列表行& 行, const std::string& 名称, const std::string& 文本) {
@@ -67,8 +68,8 @@ eng::Routine 选关::初始化关卡列表() {
 void 选关::设置行(测试种类 测试, 列表行& 行, int 序号) {
     int 关卡 = 序号 + 1;
     设文本(行, "标题", 测试名(测试));
-    设文本(行, "关卡", fmt::format("第{0}关", 关卡));
-    设文本(行, "体验", "开始体验");
+    设文本(行, "关卡", trf("第{0}关", 关卡));
+    设文本(行, "体验", tr("开始体验"));
     设文本(行, "解锁底板/Text", 封面文字(关卡));
     if (eng::GameObject* 封面 = 行.对象("解锁底板")) 封面->setActive(!开放(测试, 关卡));
     行.点击("体验按钮", eng::Callback<>([this, 测试, 关卡] { 体验(测试, 关卡); }, "选关::体验"));

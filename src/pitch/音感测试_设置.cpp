@@ -6,6 +6,7 @@
 #include "records/玩家.h"
 #include "records/规则.h"
 #include "services/方法.h"
+#include "services/语言.h"
 
 std::vector<std::vector<int>> 音感测试::音色分组() {
     return {{3, 7, 8, 12, 15, 19, 20, 24},
@@ -30,7 +31,7 @@ std::vector<std::string> 琴键名() {
 // mark sits just above its key's centre.
 音感测试::音感测试()
     : 测试面板(琴键名(), 按键组::外观{{"图片/", true}, {"图片/选中", true}, {"图片/错误", true}},
-               "您的音感很棒", {0, 50}) {}
+               N_("您的音感很棒"), {0, 50}) {}
 
 所需资源 音感测试::所需() {
     所需资源 r{{"UI/音感测试/音感测试", "UI/音感测试/对", "UI/音感测试/错"}, {}};

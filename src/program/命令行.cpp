@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "services/语言.h"
+
 namespace {
 template <class T>
 bool 读数(const std::string& s, T& out) {
@@ -14,24 +16,25 @@ bool 读数(const std::string& s, T& out) {
 }  // namespace
 
 const char* 命令行帮助() {
-    return "usage: tingli [options]\n"
-           "  --headless          run without a window, on a virtual clock, as fast as possible\n"
-           "  --data-dir DIR      where the save file and preferences live\n"
-           "                      (default: $TINGLI_DATA_DIR, else $XDG_DATA_HOME/tingli,\n"
-           "                      else ~/.local/share/tingli)\n"
-           "  --seed N            seed of the game's random generator\n"
-           "  --script FILE       run commands from FILE: click NAME, click-at X Y, wait SECONDS,\n"
-           "                      screenshot FILE.png, quit (X, Y: canvas pixels from the top\n"
-           "                      left of the 1920 x 1080 canvas)\n"
-           "  --audio-out FILE    write everything the mixer plays to a WAV file\n"
-           "  --frame-ms A-B      headless frame durations drawn from A to B ms\n"
-           "  --frames N          stop after N frames\n"
-           "  --assets DIR        asset folder (default: share/tingli beside the program's bin/,\n"
-           "                      else the build's)\n"
-           "  --report-startup    print the time to the first presented frame and the memory\n"
-           "                      in use\n"
-           "  --version           print the version\n"
-           "  --help              this text, then the data and asset folders in use\n";
+    return N_(
+        "usage: tingli [options]\n"
+        "  --headless          run without a window, on a virtual clock, as fast as possible\n"
+        "  --data-dir DIR      where the save file and preferences live\n"
+        "                      (default: $TINGLI_DATA_DIR, else $XDG_DATA_HOME/tingli,\n"
+        "                      else ~/.local/share/tingli)\n"
+        "  --seed N            seed of the game's random generator\n"
+        "  --script FILE       run commands from FILE: click NAME, click-at X Y, wait SECONDS,\n"
+        "                      screenshot FILE.png, quit (X, Y: canvas pixels from the top\n"
+        "                      left of the 1920 x 1080 canvas)\n"
+        "  --audio-out FILE    write everything the mixer plays to a WAV file\n"
+        "  --frame-ms A-B      headless frame durations drawn from A to B ms\n"
+        "  --frames N          stop after N frames\n"
+        "  --assets DIR        asset folder (default: share/tingli beside the program's bin/,\n"
+        "                      else the build's)\n"
+        "  --report-startup    print the time to the first presented frame and the memory\n"
+        "                      in use\n"
+        "  --version           print the version\n"
+        "  --help              this text, then the data and asset folders in use\n");
 }
 
 命令行选项 解析命令行(int argc, char** argv) {

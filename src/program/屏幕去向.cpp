@@ -10,6 +10,7 @@
 #include "services/作答记录.h"
 #include "services/弱项练习.h"
 #include "services/方法.h"
+#include "services/语言.h"
 #include "ui/UI.h"
 
 namespace {
@@ -53,7 +54,7 @@ void 屏幕去向::开始弱项练习() {
     if (均匀)
         eng::Engine::current().log().info(
             "practice: fewer than 30 answers in the log, the notes are drawn evenly");
-    const std::string 说明 = 均匀 ? "练习：作答不到30次，均匀出题" : "弱项练习";
+    const std::string 说明 = 均匀 ? tr("练习：作答不到30次，均匀出题") : tr("弱项练习");
     // The game's one generator draws the seed, so a seeded run repeats its practice too.
     std::mt19937 rng(static_cast<uint32_t>(方法::单例().随机数(0, 1 << 30)));
     if (测试 == 测试种类::音感) {
@@ -61,18 +62,19 @@ void 屏幕去向::开始弱项练习() {
         std::shuffle(音.begin(), 音.end(), rng);
         UI::单例().显示面板<音感测试>(k音感测试, UI层级::中层,
                                       eng::Callback<音感测试*>(
-                                          [音, 说明](音感测试* p) {
+                                          [音, 说明, 均匀](音感测试* p) {
                                               p->当前关卡音色 = 音;
-                                              p->初始化练习(static_cast<int>(音.size()), 说明);
+                                              p->初始化练习(static_cast<int>(音.size()), 说明,
+                                                            均匀);
                                           },
                                           "屏幕去向::音感练习"));
     } else {
         auto 型 = 弱项练习::抽节拍(权, 弱项练习::节奏音数, rng);
         UI::单例().显示面板<节奏感测试>(k节奏感测试, UI层级::中层,
                                         eng::Callback<节奏感测试*>(
-                                            [型, 说明](节奏感测试* p) {
+                                            [型, 说明, 均匀](节奏感测试* p) {
                                                 p->当前关卡音色 = 型;
-                                                p->初始化练习(3, 说明);
+                                                p->初始化练习(3, 说明, 均匀);
                                             },
                                             "屏幕去向::节奏感练习"));
     }

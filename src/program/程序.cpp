@@ -10,6 +10,8 @@
 #include <optional>
 #include <random>
 
+#include <fmt/format.h>
+
 #include "ads/Ads.h"
 #include "engine/loop/engine.h"
 #include "engine/storage/atomic_file.h"
@@ -19,6 +21,7 @@
 #include "program/注册组件.h"
 #include "program/脚本.h"
 #include "services/作答记录.h"
+#include "services/语言.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -96,11 +99,14 @@ std::vector<std::string> 读脚本(const std::string& file, std::string& 原因)
     const eng::FolderLock& 锁 = *占用.锁;
     if (!锁.replaced().empty()) std::fprintf(stderr, "tingli: %s\n", 锁.replaced().c_str());
     if (锁.state() == eng::FolderLock::State::Busy) {
-        占用.拒绝 =
-            "another copy of the game" +
-            (锁.holder() > 0 ? " (process " + std::to_string(锁.holder()) + ")" : std::string()) +
-            " is already running on the data folder " + 文件夹.string() +
-            "; only one copy may use a data folder at a time";
+        占用.格式 = 锁.holder() > 0
+                        ? N_("another copy of the game (process {1}) is already running on the "
+                             "data folder {0}; only one copy may use a data folder at a time")
+                        : N_("another copy of the game is already running on the data folder {0}; "
+                             "only one copy may use a data folder at a time");
+        占用.文件夹 = 文件夹.string();
+        占用.进程 = 锁.holder();
+        占用.拒绝 = fmt::format(fmt::runtime(占用.格式), 占用.文件夹, 占用.进程);
     } else if (锁.state() == eng::FolderLock::State::Held) {
         // No other copy writes here now: temporaries left by a killed write are stale.
         // The files the game writes there: the save file and the preferences.
@@ -144,6 +150,7 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     eng::Engine& engine = *引擎;
     if (后端.接上) 后端.接上(engine);
     注册应用组件(engine.registry());
+    选用语言();
 
     if (!engine.loadSceneNow("开始")) {
         std::fprintf(stderr, "tingli: cannot load the start scene from %s\n",

@@ -34,6 +34,10 @@ struct 程序后端 {
 struct 数据文件夹占用 {
     std::optional<eng::FolderLock> 锁;  // none when the folder cannot be made
     std::string 拒绝;  // non-empty: another copy holds the folder; the line that says so
+    // The line's source text (a catalogue text: {0} the folder, {1} the other copy's process).
+    const char* 格式 = "";
+    std::string 文件夹;
+    long 进程 = 0;
 };
 
 // Takes `文件夹` for this run, before anything else opens (a window, a sound device, its files).

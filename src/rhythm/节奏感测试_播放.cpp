@@ -6,6 +6,7 @@
 #include "records/规则.h"
 #include "rhythm/节奏感测试.h"
 #include "services/节拍钟.h"
+#include "services/语言.h"
 
 namespace {
 constexpr double k拍长 = 0.23;  // seconds from one beat to the next
@@ -49,7 +50,7 @@ eng::Routine 节奏感测试::一阶段() {
 }
 
 eng::Routine 节奏感测试::二阶段() {
-    设文本("提示", "播放一遍测试节奏后正式开始测试");
+    设文本("提示", tr("播放一遍测试节奏后正式开始测试"));
     const 节拍钟 钟 = 节拍钟::从现在(k拍长);
     for (int b = 1; b <= 规则::节拍数; ++b) {
         for (const auto& s : 音色())

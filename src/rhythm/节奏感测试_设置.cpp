@@ -6,6 +6,7 @@
 #include "records/规则.h"
 #include "rhythm/节奏感测试.h"
 #include "services/方法.h"
+#include "services/语言.h"
 
 const std::vector<std::string>& 节奏感测试::音色() {
     static const std::vector<std::string> v{"clap", "hat", "kick"};
@@ -38,7 +39,7 @@ std::map<std::string, std::vector<std::string>> 空选择() {
 节奏感测试::节奏感测试()
     : 测试面板(全部键名(),
                按键组::外观{{"图片/", true}, {"图片/选中方块", false}, {"图片/错误方块", false}},
-               "您的节奏感很棒", {0, 0}),
+               N_("您的节奏感很棒"), {0, 0}),
       clap{9, 13},
       hat{1, 3, 5, 7},
       kick{11, 15} {}

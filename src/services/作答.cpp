@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "services/语言.h"
+
 键位掩码 琴键掩码(const std::vector<int>& 键) {
     键位掩码 m = 0;
     for (int k : 键)
@@ -58,7 +60,7 @@ std::string 音名(int 键) {
 }
 
 const char* 鼓中文名(int 鼓) {
-    static const char* 名[] = {"拍手", "踩镲", "底鼓"};
+    static const char* 名[] = {N_("拍手"), N_("踩镲"), N_("底鼓")};
     return 鼓 >= 0 && 鼓 < 3 ? 名[鼓] : "?";
 }
 
@@ -113,13 +115,13 @@ std::vector<混淆对> 配对(键位掩码 播放, 键位掩码 回答) {
 const char* 混淆类名(混淆类 c) {
     switch (c) {
         case 混淆类::半音:
-            return "半音之差";
+            return N_("半音之差");
         case 混淆类::全音:
-            return "全音之差";
+            return N_("全音之差");
         case 混淆类::八度:
-            return "八度之差";
+            return N_("八度之差");
         case 混淆类::远:
-            return "相距较远";
+            return N_("相距较远");
     }
     return "";
 }

@@ -7,6 +7,7 @@
 
 #include "engine/loop/engine.h"
 #include "engine/storage/atomic_file.h"
+#include "services/语言.h"
 
 std::optional<int> 作答用时(double 播完时刻) {
     if (播完时刻 < 0 || !eng::Engine::exists()) return std::nullopt;
@@ -19,15 +20,15 @@ namespace {
 const char* 提示说明(作答库::故障 类) {
     switch (类) {
         case 作答库::故障::损坏:
-            return "记录文件已损坏，已移到一旁并新建";
+            return N_("记录文件已损坏，已移到一旁并新建");
         case 作答库::故障::占用:
-            return "记录文件被另一个程序占用";
+            return N_("记录文件被另一个程序占用");
         case 作答库::故障::只读:
-            return "记录文件不能写入（只读）";
+            return N_("记录文件不能写入（只读）");
         case 作答库::故障::写不下:
-            return "磁盘已满或无法写入";
+            return N_("磁盘已满或无法写入");
         default:
-            return "记录文件无法写入";
+            return N_("记录文件无法写入");
     }
 }
 }  // namespace
@@ -125,7 +126,7 @@ void 作答记录::恢复() {
     失败中_ = false;
     if (!报了这次_) return;
     报了这次_ = false;
-    待报_ = 状态{true, "作答记录又能写入了"};
+    待报_ = 状态{true, N_("作答记录又能写入了")};
     if (输出_) 输出_("answer log " + 路径_.string() + " is written again");
 }
 

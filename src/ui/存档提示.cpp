@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "records/存档.h"
 #include "services/作答记录.h"
+#include "services/语言.h"
 #include "ui/UI.h"
 
 namespace {
@@ -68,15 +69,15 @@ void 存档提示::显示(const std::string& 标题, const std::string& 说明) 
 void 存档提示::存档结果(bool 成功, const std::string& 原因) {
     if (!框) return;
     if (!成功) {
-        显示("进度未能保存", 简短原因(原因));
+        显示(tr("进度未能保存"), 简短原因(原因));
     } else if (上次失败) {
-        显示("进度已保存", "存档又能写入了");
+        显示(tr("进度已保存"), tr("存档又能写入了"));
     }
     上次失败 = !成功;
 }
 
 void 存档提示::记录结果(bool 成功, const std::string& 说明) {
-    if (框) 显示(成功 ? "作答记录已保存" : "作答记录未能保存", 说明);
+    if (框) 显示(成功 ? tr("作答记录已保存") : tr("作答记录未能保存"), tr(说明));
 }
 
 void 存档提示::update() {

@@ -8,6 +8,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "records/规则.h"
+#include "services/语言.h"
 #include "ui/五线谱.h"
 #include "ui/闯关流程.h"
 
@@ -34,16 +35,23 @@ void 测试面板::初始化(int 关卡, 游戏模式 模式, bool 复用) {
     键组_.复位();  // rest looks, no picks, the marks of the previous judging gone
     if (谱_) 谱_->清空();
     设置(关卡, 复用);
-    设文本("关卡", "第" + std::to_string(关卡) + "关");
+    设文本("关卡", trf("第{0}关", 关卡));
+    if (auto* 行 = 获取UI<eng::Text>("关卡")) {
+        if (关卡字号_ == 0) 关卡字号_ = 行->fontSize;
+        行->fontSize = 关卡字号_;
+    }
     显示按钮();
     播放关卡();
 }
 
-void 测试面板::初始化练习(int 关卡, const std::string& 说明) {
+void 测试面板::初始化练习(int 关卡, const std::string& 说明, bool 长) {
     初始化(关卡, 游戏模式::自由体验, true);
     复活_ = false;
     练习中 = true;
     设文本("关卡", 说明);
+    // Two lines of this size fit the level line's box.
+    constexpr int 说明字号 = 44;
+    if (auto* 行 = 获取UI<eng::Text>("关卡"); 行 && 长) 行->fontSize = 说明字号;
 }
 
 void 测试面板::点击(const std::string& 名称) {
@@ -58,11 +66,11 @@ void 测试面板::点击(const std::string& 名称) {
 std::string 测试面板::按钮1标题() const {
     switch (阶段()) {
         case 测试阶段::作答:
-            return "再听一遍（剩余" + std::to_string(重播次数) + "遍）";
+            return trf("再听一遍（剩余{0}遍）", 重播次数);
         case 测试阶段::失败:
-            return "看广告复活";
+            return tr("看广告复活");
         case 测试阶段::通过:
-            return 通过语_;
+            return tr(通过语_);
     }
     return {};
 }
@@ -72,13 +80,14 @@ void 测试面板::显示按钮() {
     std::string 二;
     switch (阶段()) {
         case 测试阶段::作答:
-            二 = "确定提交";
+            二 = tr("确定提交");
             break;
         case 测试阶段::失败:
-            二 = 模式() == 游戏模式::闯关 ? "确定(" + std::to_string(已得分()) + "分)" : "确定";
+            二 = 模式() == 游戏模式::闯关 ? trnf("确定({0}分)", "确定({0}分)", 已得分(), 已得分())
+                                          : tr("确定");
             break;
         case 测试阶段::通过:
-            二 = "确定";
+            二 = tr("确定");
             break;
     }
     设按钮文本("按钮2文本", 二);

@@ -46,8 +46,8 @@ class 测试面板 : public 面板 {
 
     // A practice level: free play on the notes the test was given beforehand (kept as on a
     // revive, but no revive), its answers marked practice for the log; the level line reads
-    // `说明`.
-    void 初始化练习(int 关卡, const std::string& 说明);
+    // `说明`, in a size that holds two lines when it is `长` (a note rather than a name).
+    void 初始化练习(int 关卡, const std::string& 说明, bool 长 = false);
     bool 练习中 = false;   // this level is practice (a revive keeps it)
     double 播完时刻 = -1;  // engine time at which this try's playback ended; -1 before
 
@@ -131,4 +131,5 @@ class 测试面板 : public 面板 {
     eng::Vec2 标记位置_;
     五线谱* 谱_ = nullptr;
     bool 复活_ = false;
+    int 关卡字号_ = 0;  // the level line's size in the template (0 before it is read)
 };

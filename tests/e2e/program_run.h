@@ -61,6 +61,9 @@ class ProgramRun : public ::testing::Test {
         std::vector<std::string> argv = {TINGLI_PROGRAM, "--data-dir", (scratch / "data").string(),
                                          "--assets", TINGLI_TEST_ASSETS};
         argv.insert(argv.end(), args.begin(), args.end());
+        // The texts are the source texts unless a test asks for a language.
+        for (const char* k : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            env.try_emplace(k, std::nullopt);
         if (systemLeaks) {  // keeps the test configuration's suppressions
             const char* given = std::getenv("LSAN_OPTIONS");
             env["LSAN_OPTIONS"] =

@@ -91,11 +91,15 @@ TEST_F(PrefsTest, CorruptOrForeignFileGivesDefaultsIsKeptAsideAndNotOverwritten)
         EXPECT_TRUE(p.flush());
         EXPECT_EQ(eng::Prefs(dir / "prefs.json", log).getInt("b"), 2);
     }
-    // Our own shape with nothing in it is ours.
+    // Our own shape with nothing in it is ours, and so is one with texts alone.
     writeFile(dir / "prefs.json", "{}");
     log.clear();
     eng::Prefs empty(dir / "prefs.json", log);
     EXPECT_TRUE(log.lines().empty());
+    writeFile(dir / "prefs.json", R"({"strings": {"语言": "en"}})");
+    eng::Prefs texts(dir / "prefs.json", log);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    EXPECT_EQ(texts.getString("语言"), "en");
 }
 
 TEST_F(PrefsTest, AtomicWriteReportsAFolderThatCannotBeWritten) {

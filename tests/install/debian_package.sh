@@ -37,10 +37,14 @@ done
 for s in 16 32 48 64 128 256; do
     grep -qxF "usr/share/icons/hicolor/${s}x$s/apps/$id.png" <<<"$files" || { echo "no ${s}x$s icon"; bad=1; }
 done
-# The assets: every file of assets/ and the 28 generated sounds, nothing else.
+# The assets: every file of assets/, the 28 generated sounds and each po/LANG.po's compiled
+# catalogue, nothing else.
 (cd "$source_dir/assets" && find . -type f | sed 's|^\./|usr/share/tingli/|') >"$work/want"
 for k in $(seq 1 25); do echo "usr/share/tingli/音感/$k.wav"; done >>"$work/want"
 for d in clap hat kick; do echo "usr/share/tingli/节奏感/$d.wav"; done >>"$work/want"
+for po in "$source_dir"/po/*.po; do
+    echo "usr/share/tingli/locale/$(basename "$po" .po)/LC_MESSAGES/tingli.mo"
+done >>"$work/want"
 grep '^usr/share/tingli/' <<<"$files" | sort >"$work/have"
 sort -o "$work/want" "$work/want"
 diff "$work/want" "$work/have" >"$work/assets.diff" ||

@@ -15,6 +15,9 @@ expect() {  # KEY REGEX: the key's value in [Desktop Entry] matches
 }
 expect Type '^Application$'
 expect Name '^听力训练$'
+expect 'Name\[en\]' '^Ear Training$'
+expect 'Comment\[en\]' '^[A-Z][a-z]'
+expect 'Comment\[zh_CN\]' '^音感'
 expect GenericName '^[A-Za-z][A-Za-z -]+$'
 expect Categories '(^|;)Game;'
 expect Categories '(^|;)Education;'

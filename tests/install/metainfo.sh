@@ -14,5 +14,8 @@ has "<url type=\"homepage\">$homepage</url>"
 has "<metadata_license>CC0-1.0</metadata_license>"
 has "<project_license>"
 has "<description>"
+has '<name xml:lang="en">Ear Training</name>'
+has '<summary xml:lang="zh-CN">'
+has '<p xml:lang="zh-CN">'
 [ "$(basename "$file")" = "$id.metainfo.xml" ] || { echo "the file is not named $id.metainfo.xml"; bad=1; }
 exit $bad

@@ -19,36 +19,40 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "answers_csv.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/folder_lock.h"
 #include "engine/storage/regular_file.h"
+#include "program/资源目录.h"
 #include "record_json.h"
 #include "records/存档.h"
 #include "records/存档格式.h"
 #include "services/作答库.h"
+#include "services/语言.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tingli-save show FILE              print the save file as JSON\n"
-    "       tingli-save write [--force] JSON-FILE FILE\n"
-    "                                          write a save file from JSON (atomically)\n"
-    "       tingli-save check FILE             exit 0 when FILE reads as a player record\n"
-    "       tingli-save answers DATA_DIR --csv print the answer log (answers.sqlite3) as CSV\n"
-    "       tingli-save --version\n"
-    "       tingli-save --help\n"
-    "The JSON form: {\"音感关卡\": {\"1\": true, ...}, \"节奏感关卡\": {...},\n"
-    "  \"闯关字典\": [{\"键\": K, \"创建时间\": T, \"音感测试最高成绩\": N, "
-    "\"节奏感测试最高成绩\": N}, ...],\n"
-    "  \"当前闯关索引\": K or null}\n"
-    "write refuses (status 4) while a game runs on FILE's folder, since its next save would\n"
-    "replace FILE; --force writes anyway.\n"
-    "Exit status: 0 done, 1 the input is unreadable or invalid, 2 bad usage, 4 a game is\n"
-    "running on the folder.\n"
-    "The game keeps its save file as cd.txt in its data folder: $TINGLI_DATA_DIR, else\n"
-    "$XDG_DATA_HOME/tingli, else ~/.local/share/tingli.\n";
+    N_("usage: tingli-save show FILE              print the save file as JSON\n"
+       "       tingli-save write [--force] JSON-FILE FILE\n"
+       "                                          write a save file from JSON (atomically)\n"
+       "       tingli-save check FILE             exit 0 when FILE reads as a player record\n"
+       "       tingli-save answers DATA_DIR --csv print the answer log (answers.sqlite3) as CSV\n"
+       "       tingli-save --version\n"
+       "       tingli-save --help\n"
+       "The JSON form: {\"音感关卡\": {\"1\": true, ...}, \"节奏感关卡\": {...},\n"
+       "  \"闯关字典\": [{\"键\": K, \"创建时间\": T, \"音感测试最高成绩\": N, "
+       "\"节奏感测试最高成绩\": N}, ...],\n"
+       "  \"当前闯关索引\": K or null}\n"
+       "write refuses (status 4) while a game runs on FILE's folder, since its next save would\n"
+       "replace FILE; --force writes anyway.\n"
+       "Exit status: 0 done, 1 the input is unreadable or invalid, 2 bad usage, 4 a game is\n"
+       "running on the folder.\n"
+       "The game keeps its save file as cd.txt in its data folder: $TINGLI_DATA_DIR, else\n"
+       "$XDG_DATA_HOME/tingli, else ~/.local/share/tingli.\n");
 
 // Larger inputs are refused rather than read: a save file of 100,000 runs is a few megabytes.
 constexpr uint64_t kMaxInput = uint64_t{1} << 30;
@@ -223,8 +227,17 @@ int answers(const std::string& dir) {
 
 int run(int argc, char** argv) {
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::cout << kUsage << "Here that is " << (eng::DataFolder::resolve("") / "cd.txt").string()
-                  << "\n";
+        // In the system's language when the game's catalogues are found beside this program.
+        const eng::Translator 译 =
+            系统语言(找资源目录("", 本程序路径(), TINGLI_DEFAULT_ASSETS).目录);
+        std::string here = (eng::DataFolder::resolve("") / "cd.txt").string();
+        std::string where = 译.tr(N_("Here that is {0}"));
+        try {
+            where = fmt::format(fmt::runtime(where), here);
+        } catch (const fmt::format_error&) {
+            where = "Here that is " + here;
+        }
+        std::cout << 译.tr(kUsage) << where << "\n";
         return 0;
     }
     if (argc == 2 && std::string_view(argv[1]) == "--version") {

@@ -8,7 +8,7 @@ namespace eng {
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(int width, int height,
                                                              std::string* error) {
-    auto fail = [&](std::string why) {
+    auto fail = [&](const std::string& why) {
         if (error) *error = "offscreen renderer: " + why;
         return nullptr;
     };
@@ -47,7 +47,8 @@ SDL_Color OffscreenRenderer::pixel(int x, int y) const {
     SDL_Surface* s = surface_.get();
     if (x < 0 || y < 0 || x >= s->w || y >= s->h) return {0, 0, 0, 0};
     uint32_t v = *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                    y * s->pitch + x * 4);
+                                                    static_cast<ptrdiff_t>(y) * s->pitch +
+                                                    static_cast<ptrdiff_t>(x) * 4);
     SDL_Color c;
     SDL_GetRGBA(v, s->format, &c.r, &c.g, &c.b, &c.a);
     return c;

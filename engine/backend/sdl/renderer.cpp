@@ -104,9 +104,9 @@ void Renderer::drawImage(const DrawItem& item, Log& log) {
     copy(t, centre, pw, ph, item.rotation, item.color);
 }
 
-void Renderer::drawText(const DrawItem& item, Log& log) {
+const RenderedText* Renderer::layOutText(const DrawItem& item, Log& log, Rect& block) {
     const Text* text = item.text;
-    if (!text || text->text.empty()) return;
+    if (!text || text->text.empty()) return nullptr;
     const Rect& r = item.rect;
     float sx = std::max(item.scale.x * mapping_.scale, 1e-6f);
     float sy = std::max(item.scale.y * mapping_.scale, 1e-6f);
@@ -118,13 +118,28 @@ void Renderer::drawText(const DrawItem& item, Log& log) {
     key.wrapWidth = text->wrap ? std::max(1, static_cast<int>(std::floor(r.w * sx + 0.5f))) : 0;
     key.lineSpacingPermille = static_cast<int>(std::lround(text->lineSpacing * 1000));
     key.horizontalAlign = align % 3;
-    const RenderedText* block = texts_.get(key, log);
-    if (!block) return;
+    const RenderedText* rendered = texts_.get(key, log);
+    if (!rendered) return nullptr;
     // The block's size in own space, placed in the rectangle by the alignment (y up).
-    float bw = block->width / sx, bh = block->height / sy;
+    float bw = rendered->width / sx, bh = rendered->height / sy;
     int col = align % 3, row = align / 3;
     float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - bw) / 2 : r.x + r.w - bw;
     float y = row == 0 ? r.y + r.h - bh : row == 1 ? r.y + (r.h - bh) / 2 : r.y;
+    block = Rect{x, y, bw, bh};
+    return rendered;
+}
+
+std::optional<Rect> Renderer::textBlock(const DrawItem& item, Log& log) {
+    Rect block;
+    if (!layOutText(item, log, block)) return std::nullopt;
+    return block;
+}
+
+void Renderer::drawText(const DrawItem& item, Log& log) {
+    Rect b;
+    const RenderedText* block = layOutText(item, log, b);
+    if (!block) return;
+    float bw = b.w, bh = b.h, x = b.x, y = b.y;
     Vec2 centre = mapping_.toPixels(item.toCanvas.apply(Vec2{x + bw / 2, y + bh / 2}));
     if (std::fabs(item.rotation) < 1e-3f) {
         // Whole pixels keep glyphs sharp.

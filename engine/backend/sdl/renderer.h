@@ -4,6 +4,7 @@
 // offscreen renderer share it.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/backend/sdl/canvas_mapping.h"
@@ -30,11 +31,17 @@ class Renderer {
     const CanvasMapping& mapping() const { return mapping_; }
     SDL_Renderer* sdl() const { return renderer_; }
     TextCache& texts() { return texts_; }
+    FontSet& fonts() { return fonts_; }
+    // Where a text item's rendered block lies in the item's own space (y up) at the output's
+    // scale as of the last draw; none when nothing would be drawn (no text, no font). Tests use
+    // it to check that texts fit their boxes.
+    std::optional<Rect> textBlock(const DrawItem& item, Log& log);
     PictureCache& pictures() { return pictures_; }
 
   private:
     void drawImage(const DrawItem& item, Log& log);
     void drawText(const DrawItem& item, Log& log);
+    const RenderedText* layOutText(const DrawItem& item, Log& log, Rect& block);
     void drawShape(const DrawItem& item);
     // Applies the item's clip (within the canvas area); false when nothing of it is visible.
     bool clipTo(const Rect& canvasClip);

@@ -2,6 +2,9 @@
 // reference; buttons are at least 100 high so a finger finds them.
 #include "ads/sdk/sim_screens.h"
 
+#include <fmt/format.h>
+
+#include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -10,6 +13,12 @@
 namespace adsdk {
 
 namespace {
+
+// The simulated service's captions in the player's language (the game's catalogue holds them).
+std::string tr(std::string_view source) {
+    return eng::Engine::exists() ? eng::Engine::current().translator().tr(source)
+                                 : std::string(source);
+}
 
 constexpr eng::Color kShade{0.04f, 0.05f, 0.08f, 0.97f};
 constexpr eng::Color kPanel{0.13f, 0.15f, 0.20f, 1};
@@ -70,8 +79,13 @@ eng::GameObject* coverRoot(eng::World& world, eng::GameObject* parent, const cha
 }  // namespace
 
 std::string countdownCaption(int secondsLeft) {
-    if (secondsLeft <= 0) return "已获得奖励";
-    return std::to_string(secondsLeft) + " 秒后获得奖励";
+    if (secondsLeft <= 0) return tr("已获得奖励");
+    std::string format = tr("{0} 秒后获得奖励");
+    try {
+        return fmt::format(fmt::runtime(format), secondsLeft);
+    } catch (const fmt::format_error&) {
+        return std::to_string(secondsLeft) + " 秒后获得奖励";
+    }
 }
 
 VideoScreen buildVideoScreen(eng::World& world, eng::GameObject* parent) {
@@ -80,18 +94,18 @@ VideoScreen buildVideoScreen(eng::World& world, eng::GameObject* parent) {
     s.root->addComponent<eng::Image>()->color = kShade;
     s.video = s.root->addComponent<eng::Button>();
 
-    auto* caption = addText(world, s.root, "广告", "广告", 40, kLight);
+    auto* caption = addText(world, s.root, "广告", tr("广告"), 40, kLight);
     place(caption->gameObject(), {0, 1}, {40, -30}, {200, 80});
     caption->alignment = eng::TextAlign::Left;
 
-    auto* picture = addText(world, s.root, "画面", "视频广告播放中", 64, kLight);
+    auto* picture = addText(world, s.root, "画面", tr("视频广告播放中"), 64, kLight);
     place(picture->gameObject(), {0.5f, 0.5f}, {0, 0}, {1200, 200});
 
     s.countdown = addText(world, s.root, "倒计时", countdownCaption(1), 40, kLight);
     place(s.countdown->gameObject(), {1, 1}, {-320, -30}, {520, 100});
     s.countdown->alignment = eng::TextAlign::Right;
 
-    s.close = addButton(world, s.root, "关闭广告", "关闭", kLight, kDark);
+    s.close = addButton(world, s.root, "关闭广告", tr("关闭"), kLight, kDark);
     place(s.close->gameObject(), {1, 1}, {-40, -30}, {240, 110});
     return s;
 }
@@ -105,14 +119,14 @@ ConsentScreen buildConsentScreen(eng::World& world, eng::GameObject* parent) {
     place(box, {0.5f, 0.5f}, {0, 0}, {1100, 560});
     box->addComponent<eng::Image>()->color = kPanel;
 
-    auto* ask =
-        addText(world, box, "说明",
-                "我们希望使用设备信息为你展示更相关的广告。\n你可以随时在设置中更改。", 40, kLight);
+    auto* ask = addText(world, box, "说明",
+                        tr("我们希望使用设备信息为你展示更相关的广告。\n你可以随时在设置中更改。"),
+                        40, kLight);
     place(ask->gameObject(), {0.5f, 1}, {0, -50}, {980, 260});
 
-    s.agree = addButton(world, box, "同意", "同意", kAccent, kLight);
+    s.agree = addButton(world, box, "同意", tr("同意"), kAccent, kLight);
     place(s.agree->gameObject(), {0.5f, 0}, {-180, 60}, {320, 120});
-    s.decline = addButton(world, box, "拒绝", "拒绝", kLight, kDark);
+    s.decline = addButton(world, box, "拒绝", tr("拒绝"), kLight, kDark);
     place(s.decline->gameObject(), {0.5f, 0}, {180, 60}, {320, 120});
     return s;
 }

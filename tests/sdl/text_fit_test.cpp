@@ -1,0 +1,288 @@
+// Every text box on every screen fits, in Chinese and in English, at 1280 x 720 and 1920 x 1080:
+// each text is laid out with the real font as the renderer draws it and its block must lie
+// within its own box and its parent's (a line's own leading aside); every character has a glyph
+// in the font (no fallback boxes). The screens: home, level select, history with runs, both
+// tests in each phase with every caption their buttons take, the weak-spots screen empty and
+// with answers (its longest figures line), a practice level, the rewarded video, the consent
+// question and the save notice (the save file's and the answer log's). TINGLI_TEXT_FIT_SHOTS=DIR
+// keeps a screenshot of each.
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "ads/sdk/sim_screens.h"
+#include "engine/backend/sdl/offscreen_renderer.h"
+#include "engine/ui/canvas_bounds.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/object_path.h"
+#include "engine/ui/text.h"
+#include "home/弱项分析.h"
+#include "records/资源.h"
+#include "services/作答记录.h"
+#include "services/语言.h"
+#include "support/engine_fixture.h"
+#include "support/game_start.h"
+#include "ui/UI.h"
+#include "ui/存档提示.h"
+#include "ui/测试面板.h"
+
+namespace {
+
+eng::Rect boxOf(const eng::Affine& m, const eng::Rect& r) {
+    eng::Vec2 a = m.apply({r.x, r.y}), b = m.apply({r.x + r.w, r.y + r.h});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+std::u32string codePoints(const std::string& s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < s.size(); ++k)
+            cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+class TextFit : public testsupport::EngineTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        EngineTest::SetUp();
+        for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+            std::string why;
+            auto r = eng::OffscreenRenderer::create(w, h, &why);
+            ASSERT_NE(r, nullptr) << why;
+            outputs.push_back(std::move(r));
+        }
+        EXPECT_EQ(e().useLanguage({GetParam()}, k语言目录名),
+                  std::string(GetParam()) == "en" ? "en" : "");
+        ASSERT_TRUE(testsupport::startTheGame(e())) << logText();
+    }
+    void TearDown() override {
+        outputs.clear();
+        EngineTest::TearDown();
+    }
+
+    void clickPath(const std::string& path) {
+        auto p = eng::ObjectPath::parse(path);
+        ASSERT_TRUE(p) << path;
+        eng::GameObject* o = eng::pick(eng::findShown(world(), *p), *p);
+        ASSERT_NE(o, nullptr) << path << " not shown";
+        click(o);
+    }
+
+    // Every shown text on screen `name` at both sizes.
+    void check(const std::string& name) {
+        SCOPED_TRACE(std::string(GetParam()) + " " + name);
+        ++screens;
+        for (auto& out : outputs) {
+            out->render(e());
+            const float scale = out->renderer().mapping().scale;
+            const float tol = 1.5f / scale;  // a pixel and a half
+            SCOPED_TRACE(std::to_string(out->width()) + "x" + std::to_string(out->height()));
+            for (const eng::DrawItem& item : eng::buildDrawList(world())) {
+                if (item.kind != eng::DrawItem::Kind::Text || !item.text) continue;
+                const eng::Text& t = *item.text;
+                auto block = out->renderer().textBlock(item, e().log());
+                if (!block) continue;
+                ++texts;
+                const int px = static_cast<int>(std::lround(t.fontSize * item.scale.y * scale));
+                TTF_Font* font = out->renderer().fonts().get(px, t.bold, e().log());
+                ASSERT_NE(font, nullptr);
+                for (char32_t cp : codePoints(t.text)) {
+                    if (cp < 0x20) continue;  // line feeds
+                    EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp))
+                        << "no glyph for U+" << std::hex << static_cast<uint32_t>(cp) << " in \""
+                        << t.text << "\"";
+                }
+                // One line's leading (the font's height beyond the size) may stand out, above or
+                // below, not both.
+                const float lead = (TTF_FontHeight(font) - px) / scale / item.scale.y;
+                eng::Rect b = boxOf(item.toCanvas, *block);
+                eng::Rect own = boxOf(item.toCanvas, item.rect);
+                const eng::GameObject* parent = t.gameObject()->parent();
+                eng::Rect up = parent ? eng::canvasBounds(*parent) : own;
+                for (auto [box, what] : {std::pair{own, "its box"}, std::pair{up, "its parent"}}) {
+                    bool fits = b.x >= box.x - tol && b.x + b.w <= box.x + box.w + tol &&
+                                b.y >= box.y - lead - tol &&
+                                b.y + b.h <= box.y + box.h + lead + tol &&
+                                b.h <= box.h + lead + tol;
+                    EXPECT_TRUE(fits)
+                        << "\"" << t.text << "\" (" << t.gameObject()->name() << ", size "
+                        << t.fontSize << ") overflows " << what << ": text " << b.w << " x " << b.h
+                        << " at " << b.x << "," << b.y << ", box " << box.w << " x " << box.h
+                        << " at " << box.x << "," << box.y;
+                }
+            }
+            if (const char* dir = std::getenv("TINGLI_TEXT_FIT_SHOTS"))
+                out->savePng(std::filesystem::path(dir) /
+                                 (std::string(GetParam()[0] ? GetParam() : "zh") + "-" +
+                                  std::to_string(out->height()) + "-" + name + ".png"),
+                             e().log());
+        }
+    }
+
+    // The test screen's two captions in every state and mode its buttons take.
+    void checkEveryCaption(const char* panelPath, const char* praise, const std::string& name) {
+        面板* panel = UI::单例().获取面板<面板>(panelPath);
+        ASSERT_NE(panel, nullptr);
+        // Answering, failed in a challenge run (the most points) and in free play, passed.
+        const std::pair<std::string, std::string> captions[] = {
+            {trf("再听一遍（剩余{0}遍）", 2), tr("确定提交")},
+            {tr("看广告复活"), trnf("确定({0}分)", "确定({0}分)", 100, 100)},
+            {tr("看广告复活"), tr("确定")},
+            {tr(praise), tr("确定")}};
+        int i = 0;
+        for (auto& [one, two] : captions) {
+            panel->UI对象.at("按钮1文本").对象->getComponent<eng::Text>()->text = one;
+            panel->UI对象.at("按钮2文本").对象->getComponent<eng::Text>()->text = two;
+            check(name + "-" + std::to_string(i++));
+        }
+    }
+
+    std::vector<std::unique_ptr<eng::OffscreenRenderer>> outputs;
+    int screens = 0, texts = 0;
+};
+
+TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
+    check("home");
+
+    clickPath("自由体验");
+    e().runFor(1);  // every row
+    check("levels");
+    clickPath("选择关卡/返回");
+
+    // Twelve runs (the figures line then compares the last ten with the two before), the best
+    // ones with three-digit totals.
+    for (int i = 0; i < 12; ++i) {
+        std::time_t s = 1740787200 + static_cast<std::time_t>(i) * 60;
+        std::tm tm{};
+        gmtime_r(&s, &tm);
+        闯关& r = 资源::单例().玩家->开始新闯关(tm);
+        r.音感测试最高成绩 = i % 11;
+        r.节奏感测试最高成绩 = 10 - i % 11;
+    }
+    clickPath("历史成绩");
+    e().runFor(1);
+    check("history");
+    clickPath("历史成绩/返回");
+
+    clickPath("弱项分析");
+    e().runFor(0.5);
+    check("weak-spots-empty");
+    clickPath("弱项分析/返回");
+    // Confusions of every kind, a rhythm item on an on-beat, and a three-note level.
+    auto& log = 作答记录::单例();
+    for (auto [played, picked] :
+         {std::pair{7, 8}, std::pair{3, 5}, std::pair{1, 13}, std::pair{2, 20}}) {
+        作答 a;
+        a.关卡 = 1;
+        a.播放 = 琴键掩码({played});
+        a.回答 = 琴键掩码({picked});
+        for (int i = 0; i < 12; ++i)
+            log.记下(a);
+    }
+    作答 beat;
+    beat.测试 = 测试种类::节奏感;
+    beat.播放 = 节拍位(1, 13);
+    log.记下(beat);
+    作答 three;
+    three.关卡 = 3;
+    three.播放 = three.回答 = 琴键掩码({1, 5, 9});
+    three.通过 = true;
+    log.记下(three);
+    ASSERT_TRUE(log.等写完(10));
+    clickPath("弱项分析");
+    e().runFor(0.5);
+    auto* weak = UI::单例().获取面板<弱项分析>(弱项分析::模板);
+    ASSERT_NE(weak, nullptr);
+    auto* detail = weak->UI对象.at("详情").对象->getComponent<eng::Text>();
+    detail->text = trf("{0}：出现 {1} 次，漏标 {2} 次；没有时被标 {3} 次；正确率 {4}",
+                       trf("{0} 第{1}拍（重拍）", tr("踩镲"), 13), 88888, 88888, 88888, "100%");
+    check("weak-spots");
+    detail->text = trf("{0}：播放 {1} 次，漏选 {2} 次；没播时被选 {3} 次；正确率 {4}", "C#4", 88888,
+                       88888, 88888, "100%");
+    check("weak-spots-key");
+    clickPath("弱项分析/弱项练习");
+    e().runFor(1);
+    check("practice");
+    for (const char* test : {"UI/音感测试/音感测试", "UI/节奏感测试/节奏感测试"})
+        if (auto* p = UI::单例().获取面板<面板>(test)) {
+            // The caption of a practice level drawn evenly (too few answers to weigh).
+            auto* t = dynamic_cast<测试面板*>(p);
+            ASSERT_NE(t, nullptr);
+            t->初始化练习(3, tr("练习：作答不到30次，均匀出题"), true);
+            e().runFor(1);
+            check("practice-even");
+            p->隐藏自己();
+        }
+    e().runFor(0.5);
+    if (auto* p = UI::单例().获取面板<面板>(弱项分析::模板)) p->隐藏自己();
+    e().runFor(0.5);
+
+    clickPath("闯关模式");
+    e().runFor(1);
+    check("countdown");
+    e().runFor(3);
+    check("pitch");
+    checkEveryCaption("UI/音感测试/音感测试", N_("您的音感很棒"), "pitch");
+    clickPath("提交");
+    e().runFor(0.3);
+    clickPath("提交");
+    e().runFor(1);
+    check("rhythm-demo");
+    e().runFor(7);
+    check("rhythm");
+    checkEveryCaption("UI/节奏感测试/节奏感测试", N_("您的节奏感很棒"), "rhythm");
+    clickPath("提交");
+    e().runFor(0.3);
+    clickPath("提交");
+    e().runFor(3);
+
+    clickPath("支持一下作者");
+    e().runFor(1);
+    check("video");
+    e().runFor(6);
+    clickPath("广告视频/关闭广告");
+    e().runFor(0.5);
+
+    auto consent = adsdk::buildConsentScreen(world(), nullptr);
+    e().frame();
+    check("consent");
+    world().markDestroy(consent.root->parent() ? consent.root->parent() : consent.root);
+    e().frame();
+
+    存档提示* notice = nullptr;
+    for (auto& root : world().roots())
+        for (auto* n : root->getComponentsInChildren<存档提示>(true))
+            notice = n;
+    ASSERT_NE(notice, nullptr);
+    notice->存档结果(false, "cannot write cd.txt: No space left on device");
+    e().frame();
+    check("save-failed");
+    notice->存档结果(true, "");
+    e().frame();
+    check("save-works");
+    for (const char* why :
+         {N_("记录文件已损坏，已移到一旁并新建"), N_("记录文件不能写入（只读）")}) {
+        notice->记录结果(false, why);
+        e().frame();
+        check("log-failed");
+    }
+    notice->记录结果(true, N_("作答记录又能写入了"));
+    e().frame();
+    check("log-works");
+
+    EXPECT_GT(texts, 200) << screens << " screens";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFit, ::testing::Values("", "en"),
+                         [](const auto& p) { return p.param[0] ? "English" : "Chinese"; });
+
+}  // namespace

@@ -21,7 +21,10 @@
 #include "engine/core/math.h"
 #include "ui/按键组.h"
 #include "ui/测试阶段.h"
+#include "ui/记谱.h"
 #include "ui/面板.h"
+
+class 五线谱;
 
 class 测试面板 : public 面板 {
   public:
@@ -108,6 +111,10 @@ class 测试面板 : public 面板 {
         return false;
     }
 
+    // Shows the verdict's notes on the screen's staff: the template's object "五线谱", or one
+    // made in the top right corner when it has none. Each set-up of a level clears it.
+    void 显示谱(const 记谱::谱面& 面);
+
     // The captions of the current state and mode, and button 1's alone.
     void 显示按钮();
     std::string 按钮1标题() const;
@@ -131,6 +138,7 @@ class 测试面板 : public 面板 {
 
     std::string 通过语_;
     eng::Vec2 标记位置_;
+    五线谱* 谱_ = nullptr;
     bool 复活_ = false;
     int 关卡字号_ = 0;  // the level line's size in the template (0 before it is read)
 };

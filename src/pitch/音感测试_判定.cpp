@@ -13,6 +13,18 @@ std::vector<测试面板::键判定> 音感测试::判定表() const {
     return 表;
 }
 
+// The verdict on the staff too: the keys played as a chord, the picks beside it where they differ.
+void 音感测试::判定后(const 答卷& 答) {
+    auto 音高 = [](const std::vector<int>& 键) {
+        std::vector<int> 音;
+        for (int k : 键)
+            音.push_back(规则::琴键音高(k));
+        return 音;
+    };
+    显示谱({音高(当前关卡音色), 记谱::排法::同时, {}, 音高(玩家点击琴键)});
+    测试面板::判定后(答);
+}
+
 int 音感测试::已得分() const {
     return 玩家()->闯关().音感分数();
 }

@@ -12,7 +12,11 @@ inline constexpr int 满分 = 关卡数 * (音感每关分数 + 节奏感每关�
 
 inline constexpr int 琴键数 = 25;    // keys 1 to 25, F3 to F5
 inline constexpr int 参考琴键 = 15;  // the countdown's key
-inline constexpr int 节拍数 = 16;    // beats per rhythm phase, numbered 1 to 16
+// A key's MIDI note: key 1 is F3 (53), key 17 A4 (69).
+constexpr int 琴键音高(int 键) {
+    return 52 + 键;
+}
+inline constexpr int 节拍数 = 16;  // beats per rhythm phase, numbered 1 to 16
 
 // Whether a level number names a level of a test.
 constexpr bool 是关卡(int 级) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "engine/scene/world.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "records/规则.h"
 #include "services/语言.h"
+#include "ui/五线谱.h"
 #include "ui/闯关流程.h"
 
 测试面板::测试面板(std::vector<std::string> 键名, 按键组::外观 外观, std::string 通过语,
@@ -31,6 +33,7 @@ void 测试面板::初始化(int 关卡, 游戏模式 模式, bool 复用) {
     if (!复用) 练习中 = false;
     播完时刻 = -1;
     键组_.复位();  // rest looks, no picks, the marks of the previous judging gone
+    if (谱_) 谱_->清空();
     设置(关卡, 复用);
     设文本("关卡", trf("第{0}关", 关卡));
     if (auto* 行 = 获取UI<eng::Text>("关卡")) {
@@ -113,6 +116,7 @@ void 测试面板::设文本(const std::string& 名称, const std::string& 文�
 }
 
 void 测试面板::按钮1事件() {
+    if (阶段() != 测试阶段::作答 && 判定后按下(1)) return;
     switch (阶段()) {
         case 测试阶段::作答:
             if (重播次数 <= 0) return;
@@ -130,6 +134,7 @@ void 测试面板::按钮1事件() {
 }
 
 void 测试面板::按钮2事件() {
+    if (阶段() != 测试阶段::作答 && 判定后按下(2)) return;
     switch (阶段()) {
         case 测试阶段::作答:
             判定();
@@ -173,6 +178,22 @@ void 测试面板::判定() {
     答.通过 = 错误数量 == 0;
     答.错误数量 = 错误数量;
     判定后(答);
+}
+
+void 测试面板::显示谱(const 记谱::谱面& 面) {
+    if (!谱_) {
+        eng::GameObject* o = nullptr;
+        if (auto it = UI对象.find("五线谱"); it != UI对象.end()) o = it->second.对象;
+        if (!o) {
+            o = g->world()->create("五线谱", g);
+            o->rect().anchorMin = o->rect().anchorMax = o->rect().pivot = {1, 1};
+            o->rect().anchoredPosition = {-40, -16};
+            o->rect().sizeDelta = {460, 320};
+        }
+        谱_ = o->getComponent<五线谱>();
+        if (!谱_) 谱_ = o->addComponent<五线谱>();
+    }
+    谱_->显示(面);
 }
 
 void 测试面板::判定后(const 答卷& 答) {

@@ -1,0 +1,108 @@
+// Engraving notes on a staff, without drawing: how each MIDI note is spelled (in a key or by
+// sharps), which clef fits the range, where every notehead, accidental, ledger line and stem
+// goes, and a text dump of it for tests. 五线谱 draws what this lays out.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace 记谱 {
+
+// A spelled note: letter 0 to 6 (C to B), alteration in semitones (-2 to 2) and octave (C4 is
+// MIDI 60).
+struct 拼法 {
+    int 字母 = 0;
+    int 升降 = 0;
+    int 八度 = 4;
+    friend bool operator==(const 拼法&, const 拼法&) = default;
+};
+
+// A key by its signature in fifths: 1 to 7 sharps, -1 to -7 flats, 0 C major / A minor.
+struct 调 {
+    int 五度 = 0;
+    // The major key on the tonic's pitch class (MIDI note), or its relative major for a minor
+    // key, with the signature that spells it (F# rather than Gb, Db rather than C#).
+    static 调 主音(int 主音, bool 小调 = false);
+};
+
+// `音` spelled in `调` (the key's own notes by its letters, the others as naturals where they
+// are white keys, else by sharps in sharp keys and flats in flat keys); with no key, by sharps.
+拼法 拼写(int 音, std::optional<调> 在调);
+// The same note spelled by flats instead (a black key as the flat of the letter above).
+拼法 降号拼写(int 音);
+// "C4", "F#3", "Bb5", "Cbb2".
+std::string 音名(const 拼法& p);
+// The note's diatonic step: seven a octave, C4 = 28; one line or space on a staff is one step.
+int 音级(const 拼法& p);
+
+enum class 排法 { 先后, 同时 };  // a melody, left to right; a chord, stacked
+enum class 谱号 { 高音, 低音, 大谱表 };
+enum class 谱表 { 高, 低 };  // which staff a note is on (in a grand staff; else the clef's)
+enum class 记号 { 无, 升, 降, 还原 };
+
+// What to show: the right answer, and the player's beside it where it differs.
+struct 谱面 {
+    std::vector<int> 音;  // MIDI notes
+    排法 排 = 排法::先后;
+    std::optional<调> 在调;
+    std::vector<int> 玩家;  // the player's answer in the same grouping; empty: none shown
+};
+
+// One notehead. x in staff spaces from the staff's left end; 位 in steps above its staff's
+// bottom line (0 the bottom line, 1 the space over it, 8 the top line, -2 the first ledger
+// line below).
+struct 符头 {
+    int 音 = 0;
+    拼法 拼;
+    谱表 表 = 谱表::高;
+    int 位 = 0;
+    int 加线 = 0;  // ledger lines it needs: above (+) or below (-) the staff
+    记号 变音 = 记号::无;
+    float 记号x = 0;    // the accidental's centre, when it has one
+    int 列 = 0;         // its chord or melody note, counted left to right over both groups
+    int 侧 = 0;         // 0 on the usual side of its stem, 1 across it (a second), 2 further out
+    bool 玩家 = false;  // in the player's group
+    bool 错 = false;    // the player's note that differs from the right answer
+    float x = 0;        // centre
+};
+
+struct 符干 {
+    谱表 表 = 谱表::高;
+    float x = 0;
+    int 起位 = 0, 止位 = 0;  // steps, from the notehead end to the free end
+    bool 错 = false;         // all of its noteheads are the player's wrong ones
+};
+
+// A ledger line: on staff 表 at step 位, from x0 to x1.
+struct 加线段 {
+    谱表 表 = 谱表::高;
+    int 位 = 0;
+    float x0 = 0, x1 = 0;
+};
+
+struct 排版 {
+    谱号 号 = 谱号::高音;
+    std::vector<符头> 头;
+    std::vector<符干> 干;
+    std::vector<加线段> 加线;
+    std::vector<float> 小节线;  // x of the line between the right answer and the player's
+    float 谱号x = 0;            // the clef's centre
+    float 宽 = 0;               // the staff's length in spaces
+    bool 空() const { return 头.empty(); }
+};
+
+// The clef for notes spanning diatonic steps 低 to 高: treble when nothing is more than two
+// ledger lines below it, else bass when nothing is more than two above that, else both.
+谱号 选谱号(int 低, int 高);
+
+排版 排(const 谱面& 面);
+
+// One line for the clef, then one per notehead in drawing order:
+//   "谱号 高音" / "谱号 低音" / "谱号 大谱表"
+//   "列0 高 C#5 位5 加线0 升 正" (记号 无/升/降/还原; 正 the right answer, 对 the player's
+//   matching note, 错 the player's differing one; "偏" appended for a notehead across its
+//   stem, "偏2" further out), each column's from the lowest up
+std::string 文本(const 排版& 版);
+
+}  // namespace 记谱

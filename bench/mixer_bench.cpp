@@ -33,7 +33,7 @@ void BM_MixVoices(benchmark::State& state) {
     eng::Mixer m;
     for (int i = 0; i < voices; ++i)
         m.play(clip, 0.01f, true, i * 0.0001,
-               eng::SoundPlacement::Sequenced);  // staggered so the voices read different frames
+               eng::AudioPlacement::Sequenced);  // staggered so the voices read different frames
     std::vector<float> out(kBlock * eng::Mixer::kChannels);
     // Past the scheduling delay: every voice has started and sounds in every block.
     for (int i = 0; i < 20; ++i)
@@ -58,7 +58,7 @@ void BM_MixVoicesRamping(benchmark::State& state) {
     eng::Mixer m;
     std::vector<eng::VoiceId> ids;
     for (int i = 0; i < voices; ++i)
-        ids.push_back(m.play(clip, 0.01f, true, 0, eng::SoundPlacement::Sequenced));
+        ids.push_back(m.play(clip, 0.01f, true, 0, eng::AudioPlacement::Sequenced));
     std::vector<float> out(kBlock * eng::Mixer::kChannels);
     for (int i = 0; i < 20; ++i)
         m.render(out.data(), kBlock);

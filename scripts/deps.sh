@@ -9,6 +9,7 @@ RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-imag
 PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev mono-runtime mono-mcs xvfb xauth xfonts-base x11-utils
     clang libclang-rt-14-dev clang-format clang-tidy pulseaudio pulseaudio-utils libpulse-dev
+    pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
     "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream lintian python3)
 
 # The browser build (scripts/web-build.sh) and its tests: emscripten, the font tools that cut the

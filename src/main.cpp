@@ -138,7 +138,7 @@ int 开始(int argc, char** argv) {
         后端.时钟 = std::make_unique<eng::RealClock>();
         // Sound plays whenever there is a device: one that is lost is reopened, and while none
         // opens the game goes on silent, saying so once per change.
-        auto device = eng::SdlAudioDevice::keep([](const std::string& line) {
+        auto device = eng::keepSdlAudio([](const std::string& line) {
             if (eng::Engine::exists())
                 eng::Engine::current().log().info(line);
             else

@@ -12,7 +12,7 @@ namespace eng {
 using VoiceId = uint64_t;
 
 // How a new voice is placed in time.
-enum class SoundPlacement {
+enum class AudioPlacement {
     Immediate,  // at once: a sound the user triggered; `time` is the frame's time
     Sequenced,  // at `time` (a routine's due time) plus the output's look-ahead
 };
@@ -23,7 +23,7 @@ class AudioSystem {
     // Starts `clip` as `placement` says for engine time `time` (seconds; a sequenced time
     // already past starts at once).
     virtual VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
-                         double time, SoundPlacement placement) = 0;
+                         double time, AudioPlacement placement) = 0;
     virtual void setVolume(VoiceId v, float volume) = 0;
     virtual void setLoop(VoiceId v, bool loop) = 0;
     virtual void pause(VoiceId v) = 0;

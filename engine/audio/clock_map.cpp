@@ -22,15 +22,34 @@ void ClockMap::deviceCallback(int64_t frame, int64_t frames, double seconds) noe
         history_[static_cast<size_t>(std::max<int64_t>(0, k - kSpan) % (kSpan + 1))];
     const double slack = static_cast<double>(frames) / 2 + 0.001 * rate_;
     if (static_cast<double>(frame - from.frame) > (seconds - from.seconds) * rate_ + slack) return;
+    // A callback hard on the heels of the one before is a refill after a stall (the device
+    // taking at once what it missed): its reading lies between the old line and the new one.
+    const Callback& previous = history_[static_cast<size_t>((k - 1) % (kSpan + 1))];
+    if ((seconds - previous.seconds) * rate_ < static_cast<double>(frames) / 2) return;
 
+    // Readings below the estimate are callbacks that ran late, unless they keep coming: then
+    // the device itself fell behind, and only the low readings count from the first of them.
+    const bool have = pacedCount_ > 0;
+    below_ = have && offset < best_ - kSlipBand * rate_ ? below_ + 1 : 0;
     paced_[static_cast<size_t>(pacedNext_)] = {offset, seconds};
     pacedNext_ = (pacedNext_ + 1) % static_cast<int>(paced_.size());
     pacedCount_ = std::min(pacedCount_ + 1, static_cast<int>(paced_.size()));
+    if (below_ >= kSlipCallbacks) {
+        const int n = static_cast<int>(paced_.size());
+        std::array<Reading, 128> recent{};
+        for (int i = 0; i < below_; ++i)
+            recent[static_cast<size_t>(i)] =
+                paced_[static_cast<size_t>(((pacedNext_ - below_ + i) % n + n) % n)];
+        paced_ = recent;
+        pacedCount_ = pacedNext_ = below_;
+        below_ = 0;
+    }
     double best = offset;
     for (int i = 0; i < pacedCount_; ++i) {
         const Reading& r = paced_[static_cast<size_t>(i)];
         if (seconds - r.seconds <= kWindow) best = std::max(best, r.offset);
     }
+    best_ = best;
     estimate_.store(best, std::memory_order_relaxed);
     const int seen = published_.load(std::memory_order_relaxed);
     published_.store(std::min(seen + 1, 2 + kPacedToSync), std::memory_order_release);
@@ -39,6 +58,7 @@ void ClockMap::deviceCallback(int64_t frame, int64_t frames, double seconds) noe
 void ClockMap::restart() {
     callbacks_ = 0;
     pacedNext_ = pacedCount_ = 0;
+    below_ = 0;
     published_.store(0, std::memory_order_relaxed);
     synced_ = false;
     held_ = true;
@@ -49,9 +69,7 @@ void ClockMap::engineFrame(double engineTime, double seconds, bool mayJump) {
     // seen is the closest to the true offset between the two clocks.
     const double d = seconds - engineTime;
     if (!haveEngine_ || d < engineToSteady_) engineToSteady_ = d;
-    const double dt = haveEngine_ ? std::max(0.0, engineTime - lastEngine_) : 0;
     haveEngine_ = true;
-    lastEngine_ = engineTime;
 
     const int published = published_.load(std::memory_order_acquire);
     if (published == 0) {
@@ -68,14 +86,32 @@ void ClockMap::engineFrame(double engineTime, double seconds, bool mayJump) {
     }
     synced_ = true;
     const double error = target - applied_;
-    if (mayJump || std::abs(error) > kForceJump * rate_) {
-        // Nothing to disturb, or a sequence that is off anyway: take the estimate as it is.
-        if (std::abs(error) > kJumpBand * rate_) ++resyncs_;
+    if (mayJump) {
+        // Nothing to disturb: take the estimate as it is.
+        if (std::abs(error) > kBehindBand * rate_) {
+            ++resyncs_;
+            lastJump_ = error / rate_;
+        }
         applied_ = target;
         return;
     }
-    const double most = kMaxSlew * rate_ * dt;
-    applied_ += std::clamp(error * std::min(1.0, dt / kSlewTime), -most, most);
+    // A sequence is under way: hold, unless the device moved. Just after a slip the estimate
+    // rests on few readings and rises toward the device's place as more come: follow it.
+    if (engineTime < settleUntil_ && error > 0) {
+        applied_ = target;
+        return;
+    }
+    if (error < -kBehindBand * rate_ || error > kAheadBand * rate_) {
+        ++resyncs_;
+        lastJump_ = error / rate_;
+        moved_ += std::abs(lastJump_);
+        if (error < -kSlipBand * rate_) {
+            ++slips_;
+            worstSlip_ = std::max(worstSlip_, -lastJump_);
+            settleUntil_ = engineTime + kWindow;
+        }
+        applied_ = target;
+    }
 }
 
 }  // namespace eng

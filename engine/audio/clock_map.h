@@ -8,12 +8,21 @@
 // is the render position. Callbacks that are not paced by consumption are not: when a stream
 // connects, a server may take a second of sound in a burst or sit on the first block for a
 // second before it plays it, and after an underrun it takes a refill at once. So only callbacks
-// that rendered no faster than real time over the last few blocks count ("paced"), and the
-// estimate is the best paced reading of the last kWindow seconds.
+// that rendered no faster than real time over the last few blocks count ("paced"), and not one
+// that came less than half a block after the one before (a refill after a stall, whose reading
+// lies between the old line and the new); the estimate is the best paced reading of the last
+// kWindow seconds.
+//
+// A device that falls behind (an underrun: the server played silence and every later sample
+// plays later) shows as paced readings below the estimate; once kSlipCallbacks in a row are, the
+// older readings are dropped, so the estimate follows within about a tenth of a second instead
+// of waiting for the window to pass.
 //
 // The mapping used for placement takes the estimate as it is while the caller says no sequence
-// would be disturbed; during a sequence it follows by slewing (at most kMaxSlew, so the steps
-// stay put) unless it is off by more than kForceJump (an underrun: the sequence is off anyway).
+// would be disturbed. During a sequence it holds, so the sequence's sounds keep their sample
+// distance on the device whatever its clock does against the steady clock; it moves (a counted
+// jump) only when the device itself moved: kBehindBand behind (a slip) or kAheadBand ahead (a
+// device clock running fast has eaten into the look-ahead's margin).
 #pragma once
 
 #include <array>
@@ -44,16 +53,24 @@ class ClockMap {
 
     // True once the mapping follows paced callbacks (not before the device plays).
     bool synced() const { return synced_; }
-    // How often the mapping jumped by more than kJumpBand after being synced.
+    // How often the mapping jumped by more than kBehindBand after being synced, and the latest
+    // such jump (seconds, negative when the device fell behind).
     int resyncs() const { return resyncs_; }
+    double lastJump() const { return lastJump_; }
+    // Main thread: how often the device fell behind by more than kSlipBand at once while a
+    // sequence was under way, the largest such slip (seconds) and how far the mapping moved in all
+    // while a sequence was under way (seconds, both directions).
+    int slips() const { return slips_; }
+    double worstSlip() const { return worstSlip_; }
+    double movedInSequences() const { return moved_; }
 
-    static constexpr int kSpan = 8;              // callbacks over which pacing is checked
-    static constexpr double kWindow = 0.5;       // seconds of paced callbacks in the estimate
-    static constexpr int kPacedToSync = 16;      // paced callbacks before the map is synced
-    static constexpr double kMaxSlew = 500e-6;   // largest slew, seconds per second
-    static constexpr double kSlewTime = 0.5;     // time constant of the slew, seconds
-    static constexpr double kJumpBand = 0.002;   // seconds of error that count as a re-sync
-    static constexpr double kForceJump = 0.020;  // seconds of error that jump regardless
+    static constexpr int kSpan = 8;           // callbacks over which pacing is checked
+    static constexpr double kWindow = 0.5;    // seconds of paced callbacks in the estimate
+    static constexpr int kPacedToSync = 48;   // paced callbacks before the map is synced (a window)
+    static constexpr int kSlipCallbacks = 8;  // paced readings in a row below: fell behind
+    static constexpr double kSlipBand = 0.002;    // seconds below the estimate that count
+    static constexpr double kBehindBand = 0.001;  // seconds: a sequence's mapping moves back
+    static constexpr double kAheadBand = 0.003;   // seconds: a sequence's mapping moves on
 
   private:
     struct Callback {
@@ -72,6 +89,8 @@ class ClockMap {
     int64_t callbacks_ = 0;
     std::array<Reading, 128> paced_{};
     int pacedNext_ = 0, pacedCount_ = 0;
+    int below_ = 0;  // paced readings in a row below the estimate by kSlipBand
+    double best_ = 0;
 
     // Handed from the device thread to the main thread.
     std::atomic<double> estimate_{0};  // frame - seconds * rate, the best paced reading
@@ -80,11 +99,12 @@ class ClockMap {
     // Main thread only.
     double engineToSteady_ = 0;  // steady seconds minus engine seconds, smallest seen
     bool haveEngine_ = false;
-    double lastEngine_ = 0;
     double applied_ = 0;  // device frames minus engine seconds * rate, as used for placement
     bool held_ = false;   // restarted: keep applied_ until a callback comes
     bool synced_ = false;
-    int resyncs_ = 0;
+    int resyncs_ = 0, slips_ = 0;
+    double lastJump_ = 0, worstSlip_ = 0, moved_ = 0;
+    double settleUntil_ = -1;  // engine time: following the estimate up after a slip
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 #include "engine/audio/device_mixer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace eng {
 
@@ -32,6 +33,16 @@ bool DeviceMixer::tryOpen() {
 
 void DeviceMixer::update(double engineTime) {
     Mixer::update(engineTime);
+    if (const Timing t = timing(); t.lateSounds + t.slips > stallsReported_) {
+        stallsReported_ = t.lateSounds + t.slips;
+        if (report_) {
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "%s (%d late, the device %.1f ms behind at worst, %d late callbacks)",
+                          kStallLine, t.lateSounds, t.worstSlip * 1e3, t.lateCallbacks);
+            report_(line);
+        }
+    }
     if (device_ && device_->lost()) {
         device_.reset();
         restartClock();

@@ -11,23 +11,23 @@
 // clock, in tests the virtual one, and it is sampled once per frame like everything else.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_device.h"
 #include "engine/audio/mixer.h"
-#include "engine/audio/sound_device.h"
 
 namespace eng {
 
 class DeviceMixer : public Mixer {
   public:
-    // Opens the default device with its callback pulling from the mixer (through fill());
+    // Opens the default device with its callback pulling from the mixer (through pull());
     // null and a reason when there is none.
-    using Opener = std::function<std::unique_ptr<SoundDevice>(DeviceMixer&, std::string* error)>;
+    using Opener = std::function<std::unique_ptr<AudioDevice>(DeviceMixer&, std::string* error)>;
     // Takes one line per change: "sound: device lost", "sound: no device, retrying (...)",
-    // "sound: device reopened (N-frame buffer)".
+    // "sound: device reopened (N-frame buffer)", and one for each frame in which the output was
+    // found to have stalled (see kStallLine).
     using Reporter = std::function<void(const std::string& line)>;
 
     static constexpr double kFirstRetry = 0.5;    // seconds from a failed open to the next try
@@ -35,6 +35,9 @@ class DeviceMixer : public Mixer {
     // Seconds of play after which a lost device is tried again at once and the back-off starts
     // over; one lost sooner waits for the next step of the back-off.
     static constexpr double kPlayedLong = 8.0;
+    // How a stall is reported: sounds of a sequence started late, or the device fell behind
+    // while one played, so what was heard then was not on its grid.
+    static constexpr const char* kStallLine = "sound: a stall put sounds off their time";
 
     // Tries to open a device at once; without one the first retry comes kFirstRetry after
     // engine time 0.
@@ -51,22 +54,22 @@ class DeviceMixer : public Mixer {
     // Why the latest try to open a device failed.
     const std::string& openError() const { return openError_; }
 
-    // Device thread: fills `frames` frames of the mix; `now` is the steady clock at entry.
-    void fill(float* out, size_t frames, std::chrono::steady_clock::time_point now) noexcept {
-        pull(out, frames, now);
-    }
+    // Whether the device plays steadily and the clock map follows it, and how often it re-synced.
+    bool clockSynced() const { return clockMap().synced(); }
+    int clockResyncs() const { return clockMap().resyncs(); }
 
   private:
     bool tryOpen();
 
     Opener open_;
     Reporter report_;
-    std::unique_ptr<SoundDevice> device_;
+    std::unique_ptr<AudioDevice> device_;
     double retryDelay_ = kFirstRetry;
     double nextTry_ = kFirstRetry;
     double openedAt_ = 0;    // engine time the device was opened
     bool saidNone_ = false;  // "no device" was reported since the last change
     int reopens_ = 0;
+    int stallsReported_ = 0;
     std::string openError_;
 };
 

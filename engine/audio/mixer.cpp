@@ -80,7 +80,7 @@ void Mixer::send(Control& c, mix::Message::Kind kind, int64_t stamp, float value
 }
 
 VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, double time,
-                    SoundPlacement placement) {
+                    AudioPlacement placement) {
     VoiceId id = nextId_++;
     Control& c = controls_[id];
     c.stopped = true;  // until it proves playable
@@ -91,9 +91,11 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool lo
     }
     c.stopped = false;
     c.clip = std::move(clip);
-    const bool immediate = placement == SoundPlacement::Immediate;
-    int64_t start = std::max(immediate ? sampleOf(time) : sampleFor(time), nowSample());
+    const bool immediate = placement == AudioPlacement::Immediate;
+    const int64_t wanted = immediate ? sampleOf(time) : sampleFor(time);
+    const int64_t start = std::max(wanted, nowSample());
     if (!immediate) {
+        if (start - wanted > std::llround(kOnTime * kRate)) ++lateSounds_;
         const double at = std::max(time + lookAhead_, now_);
         lastSequenced_ = sequenced_ ? std::max(lastSequenced_, at) : at;
         sequenced_ = true;
@@ -253,8 +255,30 @@ void Mixer::renderUnheard() {
     collect();
 }
 
+Mixer::Timing Mixer::timing() const {
+    Timing t;
+    t.lateSounds = lateSounds_ + lateOnDevice_.load(std::memory_order_relaxed);
+    t.slips = clockMap_.slips();
+    t.worstSlip = clockMap_.worstSlip();
+    t.resyncs = clockMap_.resyncs();
+    t.callbacks = callbacks_.load(std::memory_order_relaxed);
+    t.lateCallbacks = lateCallbacks_.load(std::memory_order_relaxed);
+    t.worstCallbackGap = worstCallbackGap_.load(std::memory_order_relaxed);
+    return t;
+}
+
 void Mixer::pull(float* out, size_t frames, std::chrono::steady_clock::time_point now) noexcept {
-    clockMap_.deviceCallback(rendered_, static_cast<int64_t>(frames), steadySeconds(now));
+    const double seconds = steadySeconds(now);
+    if (lastCallback_ >= 0) {
+        const double gap = seconds - lastCallback_;
+        if (gap > worstCallbackGap_.load(std::memory_order_relaxed))
+            worstCallbackGap_.store(gap, std::memory_order_relaxed);
+        if (gap > 3.0 * static_cast<double>(frames) / kRate)
+            lateCallbacks_.fetch_add(1, std::memory_order_relaxed);
+    }
+    lastCallback_ = seconds;
+    callbacks_.fetch_add(1, std::memory_order_relaxed);
+    clockMap_.deviceCallback(rendered_, static_cast<int64_t>(frames), seconds);
     renderBlock(out, frames);
 }
 

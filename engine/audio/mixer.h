@@ -26,6 +26,7 @@
 // thread has rendered does not matter, so offline runs and tests are deterministic.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -65,7 +66,7 @@ class Mixer : public AudioSystem {
     Mixer& operator=(const Mixer&) = delete;
 
     VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, double time,
-                 SoundPlacement placement) override;
+                 AudioPlacement placement) override;
     void setVolume(VoiceId v, float volume) override;
     void setLoop(VoiceId v, bool loop) override;
     void pause(VoiceId v) override;
@@ -81,6 +82,22 @@ class Mixer : public AudioSystem {
     // Voices that still hold memory (ended voices are released by update()).
     size_t voiceCount() const { return controls_.size(); }
 
+    // How the output kept its time so far: the evidence for a sound heard off its place.
+    struct Timing {
+        // Sequenced sounds that started more than kOnTime after their place: asked for too late
+        // (main thread) or taken by the device thread after their first sample was due.
+        int lateSounds = 0;
+        int slips = 0;         // the device fell behind while a sequence was under way
+        double worstSlip = 0;  // seconds
+        int resyncs = 0;       // the clock mapping moved by more than a millisecond
+        int64_t callbacks = 0;
+        int lateCallbacks = 0;        // the device thread called back two buffers or more late
+        double worstCallbackGap = 0;  // seconds, the longest between two callbacks
+    };
+    Timing timing() const;
+    // Seconds a sequenced sound may start after its place and still count as on time.
+    static constexpr double kOnTime = 0.001;
+
     // Offline: renders the next `frames` frames (interleaved stereo) into `out`, overwriting it.
     void render(float* out, size_t frames);
     std::vector<float> render(size_t frames);
@@ -94,9 +111,11 @@ class Mixer : public AudioSystem {
     // captured as a float WAV file.
     bool writeCapture(const std::filesystem::path& file, double maxTail, std::string* error);
 
-  protected:
-    // Realtime: the device thread fills `frames` frames; `now` is the steady clock at entry.
+    // Realtime, on the device's callback thread: fills `frames` frames (interleaved stereo) of
+    // the mix; `now` is the steady clock at the callback's entry.
     void pull(float* out, size_t frames, std::chrono::steady_clock::time_point now) noexcept;
+
+  protected:
     const ClockMap& clockMap() const { return clockMap_; }
     // Realtime: the steady clock in seconds, as update() reports it to the clock map (pull()
     // is given its time by the device thread).
@@ -145,9 +164,16 @@ class Mixer : public AudioSystem {
 
     MessageStack<mix::Message> toAudio_, fromAudio_;
 
+    int lateSounds_ = 0;
+
     // Audio thread only.
     mix::Voice* active_ = nullptr;
     int64_t rendered_ = 0;
+    double lastCallback_ = -1;
+    // Written by the audio thread, read by timing().
+    std::atomic<int> lateOnDevice_{0}, lateCallbacks_{0};
+    std::atomic<int64_t> callbacks_{0};
+    std::atomic<double> worstCallbackGap_{0};
 
     bool follow_ = false, keep_ = false;
     std::vector<float> captured_;

@@ -115,6 +115,9 @@ void Mixer::renderBlock(float* out, size_t frames) noexcept {
                 VoiceClock& c = v->clock;
                 c.anchorSample =
                     mode_ == Mode::Realtime ? rendered_ : std::max(c.anchorSample, rendered_);
+            } else if (v->clock.anchorSample < rendered_ - kRate / 1000) {
+                // Its first sample is past: what is left of it plays on its time, counted late.
+                lateOnDevice_.fetch_add(1, std::memory_order_relaxed);
             }
             v->next = active_;
             active_ = v;

@@ -86,11 +86,11 @@ class Engine : public WorldHost {
     double deltaTime() const override { return delta_; }
     uint64_t frameCount() const override { return frame_; }
     // When a sound asked for now should start: the running routine's due time, else now.
-    double soundTime() const override { return scheduler_.dueTime(time_); }
+    double audioTime() const override { return scheduler_.dueTime(time_); }
     // How: a sound asked for by a routine is part of a sequence, any other (a click handler's)
     // was triggered by the user and starts at once.
-    SoundPlacement soundPlacement() const override {
-        return scheduler_.insideRoutine() ? SoundPlacement::Sequenced : SoundPlacement::Immediate;
+    AudioPlacement audioPlacement() const override {
+        return scheduler_.insideRoutine() ? AudioPlacement::Sequenced : AudioPlacement::Immediate;
     }
 
     // Runs one frame.

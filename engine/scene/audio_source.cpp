@@ -26,7 +26,7 @@ void AudioSource::play() {
     voice_ = 0;
     if (!clip) return;
     const WorldHost& h = host();
-    voice_ = a->play(clip, volume_, loop_, h.soundTime(), h.soundPlacement());
+    voice_ = a->play(clip, volume_, loop_, h.audioTime(), h.audioPlacement());
 }
 
 void AudioSource::pause() {

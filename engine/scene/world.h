@@ -25,8 +25,8 @@ class WorldHost {
     virtual double deltaTime() const = 0;
     virtual uint64_t frameCount() const = 0;
     // When a sound asked for now should start, and how it is placed (see Engine).
-    virtual double soundTime() const = 0;
-    virtual SoundPlacement soundPlacement() const = 0;
+    virtual double audioTime() const = 0;
+    virtual AudioPlacement audioPlacement() const = 0;
 
   protected:
     ~WorldHost() = default;

@@ -41,6 +41,10 @@ void 音效::设置音效(float f) {
     音效音量 = 偏好().getFloat("音效", 音效音量);
     for (auto& s : 音效列表)
         if (s) s->setVolume(音效音量);
+    忘掉停了的短音();
+    if (eng::AudioSystem* a = eng::Engine::current().audio())
+        for (eng::VoiceId v : 短音_)
+            a->setVolume(v, 音效音量);
 }
 
 void 音效::播放背景音乐(const std::string& 名称) {
@@ -82,16 +86,25 @@ void 音效::播放音效(const std::string& 名称, bool 循环,
                   }));
 }
 
-eng::AudioSource* 音效::播放音效(std::shared_ptr<const eng::AudioClip> clip, bool 循环) {
-    if (!clip) return nullptr;
-    if (!播放器2) 播放器2 = 场景().create("音效播放器");
-    eng::AudioSource* s = 播放器2->addComponent<eng::AudioSource>();
-    s->clip = std::move(clip);
-    s->setVolume(音效音量);
-    s->setLoop(循环);
-    s->play();
-    音效列表.push_back(eng::Ref<eng::AudioSource>(s));
-    return s;
+eng::VoiceId 音效::播放短音(std::shared_ptr<const eng::AudioClip> clip) {
+    eng::Engine& e = eng::Engine::current();
+    eng::AudioSystem* a = e.audio();
+    if (!clip || !a) return 0;
+    忘掉停了的短音();
+    const eng::VoiceId v =
+        a->play(std::move(clip), 音效音量, false, e.audioTime(), e.audioPlacement());
+    短音_.push_back(v);
+    return v;
+}
+
+size_t 音效::响着的短音() {
+    忘掉停了的短音();
+    return 短音_.size();
+}
+
+void 音效::忘掉停了的短音() {
+    eng::AudioSystem* a = eng::Engine::current().audio();
+    std::erase_if(短音_, [a](eng::VoiceId v) { return !a || !a->isPlaying(v); });
 }
 
 void 音效::停止音效(eng::AudioSource* au) {

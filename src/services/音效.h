@@ -1,6 +1,7 @@
-// The audio players: one looping music source and one source per sound effect, so effects
-// overlap freely; volumes kept in the preferences ("音乐", "音效"); finished effects removed by a
-// frame callback.
+// The audio players: one looping music source and one source per named sound effect, so effects
+// overlap freely; volumes kept in the preferences ("音乐", "音效"); finished named effects removed
+// by a frame callback. A screen's preloaded clips play straight on the audio output as voices of
+// their own, with no source or object per sound.
 #pragma once
 
 #include <memory>
@@ -28,14 +29,22 @@ class 音效 : public 普通单例<音效> {
     void 停止背景音乐();
     void 播放音效(const std::string& 名称, bool 循环,
                   const eng::Callback<eng::AudioSource*>& 事件 = {});
-    // Plays a clip already loaded on a source of its own, within this call: in a routine at its
-    // due time, otherwise at once. Returns the source (null without a clip).
-    eng::AudioSource* 播放音效(std::shared_ptr<const eng::AudioClip> clip, bool 循环);
     void 停止音效(eng::AudioSource* au);
+    // Plays a clip already loaded once at the sound-effect volume, within this call: in a
+    // routine at its due time, otherwise at once. Its voice (0 without a clip or an output)
+    // ends by itself; the mixer releases it.
+    eng::VoiceId 播放短音(std::shared_ptr<const eng::AudioClip> clip);
+    // The one-shots of 播放短音 still sounding.
+    size_t 响着的短音();
 
   private:
     friend class 普通单例<音效>;
     音效();
     void 帧回调();
     void 建音乐播放器();
+    void 忘掉停了的短音();
+
+    // Voices of 播放短音 that may still sound (for volume changes); the ended ones are dropped
+    // whenever another starts or the volume changes, never by polling.
+    std::vector<eng::VoiceId> 短音_;
 };

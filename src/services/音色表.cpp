@@ -21,6 +21,6 @@ bool 音色表::有(const std::string& 路径) const {
 bool 音色表::播放(const std::string& 路径) const {
     auto it = 表_.find(路径);
     if (it == 表_.end() || !it->second) return false;
-    音效::单例().播放音效(it->second, false);
+    音效::单例().播放短音(it->second);
     return true;
 }

@@ -13,7 +13,8 @@ class 音色表 {
   public:
     // Loads each path not yet held; a path without a clip is logged once and plays nothing.
     void 载入(const std::vector<std::string>& 路径);
-    // Plays the clip once at the sound-effect volume; false when it was not loaded.
+    // Plays the clip once at the sound-effect volume, straight on the audio output; false when
+    // it was not loaded.
     bool 播放(const std::string& 路径) const;
     bool 有(const std::string& 路径) const;
 

@@ -4,6 +4,7 @@
 #include "frame/事件.h"
 #include "services/方法.h"
 #include "services/音效.h"
+#include "services/音色表.h"
 #include "support/engine_fixture.h"
 #include "toolkit/切换场景.h"
 #include "toolkit/加载资源.h"
@@ -149,6 +150,47 @@ TEST_F(ServicesTest, AudioPlayersStoreDefaultVolumes) {
     makeEngine();
     音效::单例().初始化();
     EXPECT_FLOAT_EQ(音效::单例().音效音量, 0.5f);
+}
+
+// Counts the objects of a tree and the components on them.
+void countTree(const eng::GameObject& o, size_t& objects, size_t& components) {
+    ++objects;
+    components += o.components().size();
+    for (size_t i = 0; i < o.childCount(); ++i)
+        countTree(*o.child(i), objects, components);
+}
+
+TEST_F(ServicesTest, AThousandClicksOfPreloadedClipsLeaveNoVoicesOrObjectsOnceTheyEnd) {
+    makeEngine(1.0 / 60.0, /*withMixer=*/true);
+    音效::单例().初始化();
+    音色表 clips;
+    clips.载入({"音感/1", "音感/13"});
+    auto census = [&] {
+        size_t objects = 0, components = 0;
+        for (auto& r : world().roots())
+            countTree(*r, objects, components);
+        return std::pair{objects, components};
+    };
+    e().frame();
+    const auto before = census();
+    // Ten clicks a frame for a hundred frames, each a one-shot of its own.
+    for (int f = 0; f < 100; ++f) {
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(clips.播放(i % 2 ? "音感/1" : "音感/13"));
+        e().frame();
+    }
+    EXPECT_EQ(playLog->played.size(), 1000u);
+    EXPECT_GT(mixer->voiceCount(), 0u);
+    EXPECT_GT(音效::单例().响着的短音(), 0u);
+    EXPECT_EQ(census(), before) << "a click made an object or a component";
+    EXPECT_TRUE(音效::单例().音效列表.empty());
+    const double longest = static_cast<double>(std::max(e().assets().audio("音感/1")->frames(),
+                                                        e().assets().audio("音感/13")->frames())) /
+                           e().assets().audio("音感/1")->sampleRate;
+    e().runFor(longest + 0.5);
+    EXPECT_EQ(mixer->voiceCount(), 0u);
+    EXPECT_EQ(音效::单例().响着的短音(), 0u);
+    EXPECT_EQ(census(), before);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ struct FakeWorld {
     }
 };
 
-class Device final : public eng::SoundDevice {
+class Device final : public eng::AudioDevice {
   public:
     Device(FakeWorld& w, double steady) : world(w), openedAt(steady) { w.open = this; }
     ~Device() override { world.open = nullptr; }
@@ -50,7 +50,7 @@ class TestMixer final : public eng::DeviceMixer {
   public:
     TestMixer(FakeWorld& w, std::vector<std::string>& lines)
         : DeviceMixer(
-              [&w](eng::DeviceMixer&, std::string* error) -> std::unique_ptr<eng::SoundDevice> {
+              [&w](eng::DeviceMixer&, std::string* error) -> std::unique_ptr<eng::AudioDevice> {
                   w.tries.push_back(w.now);
                   if (!w.available()) {
                       *error = "none there";
@@ -68,7 +68,7 @@ class TestMixer final : public eng::DeviceMixer {
 // update with the frame's time.
 template <class Each>
 void runUntil(FakeWorld& w, TestMixer& m, double until, std::vector<float>& heard, Each each) {
-    std::vector<float> block(2 * 256);
+    std::vector<float> block(size_t{2} * 256);
     for (; w.now <= until + 1e-9; w.now += kFrame) {
         while (w.outagesStarted < w.outages.size() && w.now >= w.outages[w.outagesStarted].first) {
             if (w.open) w.open->gone = true;
@@ -78,7 +78,7 @@ void runUntil(FakeWorld& w, TestMixer& m, double until, std::vector<float>& hear
         if (Device* d = w.open; d && !d->gone) {
             while (d->openedAt + static_cast<double>(d->callbacks) * 256 / 48000 <= steady) {
                 double at = d->openedAt + static_cast<double>(d->callbacks) * 256 / 48000;
-                m.fill(block.data(), 256,
+                m.pull(block.data(), 256,
                        std::chrono::steady_clock::time_point(
                            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                std::chrono::duration<double>(at))));
@@ -176,7 +176,7 @@ TEST(DeviceMixer, TheTimelineRunsOnThroughTheGapAndSoundsLandOnTheNextDevice) {
         lastSample = s;
         for (double d : due)
             if (std::abs(t - d) < 1e-9) {
-                voices.push_back(m.play(click, 1.0f, false, t, eng::SoundPlacement::Sequenced));
+                voices.push_back(m.play(click, 1.0f, false, t, eng::AudioPlacement::Sequenced));
                 if (d == 3.0) inGap = voices.back();
             }
         if (inGap && t > 3.0 + m.lookAhead() + 0.005 + kFrame && !m.isPlaying(inGap))

@@ -12,7 +12,7 @@ namespace {
 using eng::AudioClip;
 using eng::Mixer;
 
-constexpr eng::SoundPlacement kSeq = eng::SoundPlacement::Sequenced;
+constexpr eng::AudioPlacement kSeq = eng::AudioPlacement::Sequenced;
 
 // The offline mixer's look-ahead, seconds.
 double lookAhead() {
@@ -53,7 +53,7 @@ TEST(MixerPlacement, AnImmediateVoiceStartsAtTheSampleOfItsFrameTimeWithoutLookA
     for (double t : {0.02, 0.0123457 + 0.02, 1.0 / 3, 0.5}) {
         Mixer m;
         m.update(t - 0.02);
-        m.play(ramp(100, 0.5f, 0.001f), 1, false, t, eng::SoundPlacement::Immediate);
+        m.play(ramp(100, 0.5f, 0.001f), 1, false, t, eng::AudioPlacement::Immediate);
         auto out = left(m, 48000);
         const int64_t at = std::llround(t * 48000);
         EXPECT_EQ(audio_test::firstAbove(out, 0.1f), at) << t;
@@ -64,7 +64,7 @@ TEST(MixerPlacement, AnImmediateVoiceStartsAtTheSampleOfItsFrameTimeWithoutLookA
 TEST(MixerPlacement, AnImmediateVoiceWhoseSampleWasRenderedStartsWholeInTheNextBlock) {
     Mixer m;
     m.render(1000);
-    m.play(ramp(100, 0.5f, 0.001f), 1, false, 0.0, eng::SoundPlacement::Immediate);
+    m.play(ramp(100, 0.5f, 0.001f), 1, false, 0.0, eng::AudioPlacement::Immediate);
     auto out = left(m, 2000);
     EXPECT_EQ(audio_test::firstAbove(out, 0.1f), 0);
     EXPECT_FLOAT_EQ(out[0], 0.5f);

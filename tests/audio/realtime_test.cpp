@@ -1,5 +1,6 @@
 // Realtime driving: the engine-to-device clock mapping under late callbacks, late frames, a
-// device clock that drifts, a start-up burst or stall, an underrun and a change of latency; and
+// device clock that drifts, a start-up burst or stall, an underrun and a change of latency,
+// between sequences and while one holds the mapping; and
 // the mixer pulled from another thread while the main thread plays.
 #include <gtest/gtest.h>
 
@@ -15,19 +16,26 @@
 namespace {
 
 // A device whose clock runs `drift` fast, called back every 512 frames up to 2 ms late, and
-// frames of 10-40 ms whose time is reported up to 5 ms after it was sampled.
+// frames of 10-40 ms whose time is reported up to 5 ms after it was sampled; from engine time
+// `sequenceFrom` on the map is told a sequence is under way.
 struct Simulation {
     double drift;
+    double sequenceFrom = 1e9;
     eng::ClockMap map{48000};
     std::mt19937 gen{7};
     double deviceFrames = 0, steady = 40.0;  // the device opened at steady time 40 s
 
-    // Runs until engine time `until`, returning the largest error of the mapping (in samples)
-    // against the truth once `settled` seconds have passed, and the largest change between
-    // consecutive frames of where one fixed engine time maps.
-    std::pair<double, double> run(double until, double settled) {
+    struct Result {
+        double worstError = 0;  // samples, against the truth once settled
+        // Changes between consecutive frames of where one fixed engine time maps: the largest,
+        // and how many there were during the sequence.
+        double worstStep = 0;
+        int moves = 0;
+    };
+    Result run(double until, double settled) {
         std::uniform_real_distribution<double> late(0, 0.002), work(0, 0.005), frame(0.010, 0.040);
-        double engine = 0, worstError = 0, worstJump = 0, lastProbe = NAN;
+        Result r;
+        double engine = 0, lastProbe = NAN;
         double nextCallback = steady;
         while (engine < until) {
             double t = engine + 50.0;  // engine time 0 is steady 50 s
@@ -36,31 +44,50 @@ struct Simulation {
                 deviceFrames += 512;
                 nextCallback += 512 / (48000 * (1 + drift));
             }
-            // No sequence in the first second; from then on one may be under way at any time,
-            // so the mapping must not jump.
-            map.engineFrame(engine, t + work(gen), engine < 1.0);
+            map.engineFrame(engine, t + work(gen), engine < sequenceFrom);
             // Truth: the device frame being started at steady time t.
             double truth = (t - 40.0) * 48000 * (1 + drift);
             if (engine > settled)
-                worstError = std::max(worstError, std::abs(map.sampleAt(engine) - truth));
+                r.worstError = std::max(r.worstError, std::abs(map.sampleAt(engine) - truth));
             double probe = map.sampleAt(until);
-            if (engine > settled && !std::isnan(lastProbe))
-                worstJump = std::max(worstJump, std::abs(probe - lastProbe));
+            if (engine > settled && !std::isnan(lastProbe)) {
+                r.worstStep = std::max(r.worstStep, std::abs(probe - lastProbe));
+                if (engine >= sequenceFrom && probe != lastProbe) ++r.moves;
+            }
             lastProbe = probe;
             engine += frame(gen);
         }
-        return {worstError, worstJump};
+        return r;
     }
 };
 
-TEST(ClockMap, FollowsTheDeviceWithinAMillisecondAndNeverJumps) {
+TEST(ClockMap, FollowsTheDeviceWithinAMillisecondBetweenSequences) {
     for (double drift : {0.0, 1e-4, -2e-4}) {
         Simulation sim{drift};
-        auto [error, jump] = sim.run(30.0, 3.0);
+        auto r = sim.run(30.0, 3.0);
         // A callback covers 512 frames (10.7 ms); the earliest-seen filter keeps the error
         // near the callback jitter rather than the buffer length.
-        EXPECT_LT(error, 48.0) << "drift " << drift;
-        EXPECT_LE(jump, eng::ClockMap::kMaxSlew * 48000 * 0.040 + 1e-9) << "drift " << drift;
+        EXPECT_LT(r.worstError, 48.0) << "drift " << drift;
+        EXPECT_EQ(sim.map.slips(), 0) << "drift " << drift;
+    }
+}
+
+TEST(ClockMap, DuringASequenceHoldsSoSoundsKeepTheirSampleDistanceAndMovesOnlyPastItsBands) {
+    struct Case {
+        double drift;
+        int mostMoves;  // over the 27 s of the sequence
+    };
+    // Still: never moves. 100 ppm fast: 2.7 ms over the sequence, inside the 3 ms held ahead.
+    // 200 ppm slow: 5.4 ms behind, taken a millisecond at a time.
+    for (const Case c : {Case{0.0, 0}, Case{1e-4, 0}, Case{-2e-4, 6}}) {
+        Simulation sim{c.drift, 3.0};
+        auto r = sim.run(30.0, 3.0);
+        EXPECT_LE(r.moves, c.mostMoves)
+            << "drift " << c.drift << ", " << sim.map.slips() << " slips";
+        EXPECT_LE(r.worstError, 48.0 * 3 + 48) << "drift " << c.drift;
+        if (c.drift < 0) {
+            EXPECT_GE(r.moves, 4) << "a slow device is followed";
+        }
     }
 }
 
@@ -153,24 +180,71 @@ TEST(ClockMap, RecoversWithinASecondFromStartUpBurstsUnderrunsAndLatencyChanges)
     }
 }
 
-TEST(ClockMap, DuringASequenceSmallErrorsAreSlewedAndOnlyLargeOnesJump) {
-    // The device keeps 1.5 ms more queued from 5 s: a sequence under way is slewed, not moved.
+TEST(ClockMap, DuringASequenceADeeperQueueIsHeldAndAnUnderrunIsFollowedAtOnce) {
+    // The device keeps 1.5 ms more queued from 5 s: the sequence's mapping does not move.
     Device small;
     small.sequenceFrom = 1.0;
     small.deeperAt = 5;
     small.deeperDepth = 512 + 72;
     Device::Result r = small.run(10.0, 1.0);
-    EXPECT_LE(r.worstStep, eng::ClockMap::kMaxSlew * 48000 * 0.040 + 1e-9);
+    EXPECT_EQ(r.worstStep, 0.0);
     EXPECT_EQ(small.map.resyncs(), 0);
+    EXPECT_EQ(small.map.slips(), 0);
 
-    // 100 ms without callbacks: the sequence is off anyway, so the map jumps to the device.
-    Device large;
-    large.sequenceFrom = 1.0;
-    large.blockedFrom = 5;
-    large.blockedFor = 0.1;
-    r = large.run(10.0, 6.0);
-    EXPECT_LT(r.worstError, 48.0);
-    EXPECT_GE(large.map.resyncs(), 1);
+    // Callbacks stall 15 ms and 100 ms: the device falls behind (it plays silence meanwhile),
+    // and the mapping is back on it within the estimate's window, each counted as a slip.
+    for (double stall : {0.015, 0.1}) {
+        Device d;
+        d.sequenceFrom = 1.0;
+        d.blockedFrom = 5;
+        d.blockedFor = stall;
+        r = d.run(10.0, 5.0 + stall + 0.6);
+        EXPECT_LT(r.worstError, 48.0) << stall << " " << d.map.slips() << " " << d.map.worstSlip();
+        EXPECT_EQ(d.map.slips(), 1) << stall;
+        EXPECT_GE(d.map.worstSlip(), stall - 0.0107 - 0.003) << stall;
+    }
+}
+
+// Callbacks of 512 frames every 10.67 ms that stop for `stall` at 5 s and then come `refill`
+// at once, the way SDL's PipeWire driver calls back after its thread stalled; after them the
+// device plays everything `shift` later (a stall that made it play silence: measured there as
+// the stall less a third of a block) or, having caught up with the refill, on the old line.
+// A sequence runs from 1 s on, so the mapping holds and moves only for a slip.
+TEST(ClockMap, AfterARefillFollowsTheLineTheDevicePlaysOnNotTheRefillsReadings) {
+    struct Case {
+        double stall;
+        int refill;
+        double shift;  // seconds
+    };
+    const double block = 512.0 / 48000;
+    for (const Case c :
+         {Case{0.030, 2, 0.0267}, Case{0.100, 2, 0.0967}, Case{0.100, 10, 0}, Case{0.030, 3, 0}}) {
+        eng::ClockMap map{48000};
+        // Steady time of callback k (engine time 0 is steady time 10 s).
+        const int stalledAfter = static_cast<int>(5.0 / block);
+        const double refillAt = 10.0 + (stalledAfter + 1) * block + c.stall;
+        auto callbackTime = [&](int k) {
+            if (k <= stalledAfter) return 10.0 + k * block;
+            const double inRefill = refillAt + (k - stalledAfter - 1) * 1e-5;
+            if (k <= stalledAfter + c.refill) return inRefill;
+            return std::max(10.0 + k * block + c.shift, inRefill);
+        };
+        int k = 0;
+        double worst = 0;
+        for (double engine = 0; engine < 8.0; engine += 0.016) {
+            const double now = engine + 10.0;
+            for (; callbackTime(k) <= now; ++k)
+                map.deviceCallback(int64_t{512} * k, 512, callbackTime(k));
+            map.engineFrame(engine, now, engine < 1.0);
+            // The sample being rendered: on the old line before the stall, on the new one after.
+            const double truth = engine * 48000 - (engine > 5.0 ? c.shift * 48000 : 0);
+            if (engine > 0.7 && (engine < 5.0 || engine > 5.0 + c.stall + 0.25))
+                worst = std::max(worst, std::abs(map.sampleAt(engine) - truth));
+        }
+        EXPECT_LT(worst, 48.0) << c.stall << " s, refill " << c.refill << ", shift " << c.shift;
+        EXPECT_EQ(map.slips(), c.shift > 0 ? 1 : 0)
+            << c.stall << " s, refill " << c.refill << ", shift " << c.shift;
+    }
 }
 
 // Exposes the device side of the mixer to a test thread.
@@ -187,7 +261,7 @@ TEST(RealtimeMixer, PlaysAndStopsSafelyWhileAnotherThreadPulls) {
     std::atomic<bool> done{false};
     std::atomic<long> blocks{0};
     std::thread device([&] {
-        std::vector<float> buf(2 * 256);
+        std::vector<float> buf(static_cast<size_t>(2) * 256);
         while (!done.load()) {
             m.pullNow(buf.data(), 256);
             blocks.fetch_add(1);
@@ -197,7 +271,7 @@ TEST(RealtimeMixer, PlaysAndStopsSafelyWhileAnotherThreadPulls) {
     double t = 0;
     for (int i = 0; i < 400; ++i, t += 0.001) {
         m.update(t);
-        ids.push_back(m.play(clip, 0.5f, i % 3 == 0, t, eng::SoundPlacement::Sequenced));
+        ids.push_back(m.play(clip, 0.5f, i % 3 == 0, t, eng::AudioPlacement::Sequenced));
         if (i % 5 == 0) m.setVolume(ids[static_cast<size_t>(i / 2)], 0.1f);
         if (i % 7 == 0) m.pause(ids[static_cast<size_t>(i / 3)]);
         if (i % 11 == 0) m.resume(ids[static_cast<size_t>(i / 3)]);

@@ -63,7 +63,7 @@ TEST_F(RoutineTest, WaitResumesOnFirstFrameAtOrAfterDueTime) {
 eng::Routine metronome(eng::Engine& e, int beats, double interval, std::vector<double>& due,
                        std::vector<double>& ran) {
     for (int i = 0; i < beats; ++i) {
-        due.push_back(e.soundTime());
+        due.push_back(e.audioTime());
         ran.push_back(e.time());
         co_await eng::waitSeconds(interval);
     }
@@ -95,7 +95,7 @@ TEST_F(RoutineTest, DueTimesStayOnTheGridWhateverTheFrameLengths) {
 }
 
 eng::Routine child(eng::Engine& e, double& childDue) {
-    childDue = e.soundTime();
+    childDue = e.audioTime();
     co_return;
 }
 

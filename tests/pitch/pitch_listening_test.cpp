@@ -122,24 +122,20 @@ TEST_F(PitchTest, CountdownFlashesKeyFifteenAndColoursTheDigits) {
 
 TEST_F(PitchTest, KeysIgnoredWhileListeningPickedAndUnpickedAfter) {
     start(/*withMixer=*/true);
-    // The keys whose tones started since `before` (the sound effects playing then).
-    auto tonesSince = [&](const std::vector<eng::Ref<eng::AudioSource>>& before) {
+    // The keys whose tones started since `before` (the clips played then).
+    auto tonesSince = [&](size_t before) {
         std::vector<int> keys;
-        for (auto& ref : 音效::单例().音效列表) {
-            eng::AudioSource* s = ref.get();
-            if (!s ||
-                std::any_of(before.begin(), before.end(), [&](auto& b) { return b.get() == s; }))
-                continue;
+        for (size_t i = before; i < playLog->played.size(); ++i) {
             int key = 0;
             for (int k = 1; k <= 25 && !key; ++k)
-                if (s->clip == e().assets().audio("音感/" + std::to_string(k))) key = k;
+                if (playLog->played[i] == e().assets().audio("音感/" + std::to_string(k))) key = k;
             keys.push_back(key);
         }
         std::sort(keys.begin(), keys.end());
         return keys;
     };
     auto* p = openFreePlay(1);
-    auto before = 音效::单例().音效列表;
+    auto before = playLog->played.size();
     pick(3);
     EXPECT_TRUE(p->玩家点击琴键.empty());
     EXPECT_EQ(keyLook(3), "图片/白键");
@@ -147,15 +143,15 @@ TEST_F(PitchTest, KeysIgnoredWhileListeningPickedAndUnpickedAfter) {
     for (int k : tonesSince(before))
         EXPECT_NE(k, 3) << "a key picked while listening sounded";
     listen();
-    before = 音效::单例().音效列表;
+    before = playLog->played.size();
     const double picked = e().time();
     pick(2);
     pick(15);
     EXPECT_EQ(p->玩家点击琴键, (std::vector<int>{2, 15}));
     EXPECT_EQ(keyLook(2), "图片/选中黑键");
-    e().frame();  // the tone's clip arrives a frame later
+    e().frame();
     EXPECT_EQ(tonesSince(before), (std::vector<int>{2, 15}));
-    before = 音效::单例().音效列表;
+    before = playLog->played.size();
     pick(2);
     EXPECT_EQ(p->玩家点击琴键, (std::vector<int>{15}));
     EXPECT_EQ(keyLook(2), "图片/黑键");

@@ -32,6 +32,31 @@ inline void writeFile(const std::filesystem::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
+// The audio output of a test with a mixer: the mixer, and a note of each clip it was asked to
+// play, in order.
+class PlayLog final : public eng::AudioSystem {
+  public:
+    explicit PlayLog(std::unique_ptr<eng::Mixer> mixer) : mixer_(std::move(mixer)) {}
+    eng::VoiceId play(std::shared_ptr<const eng::AudioClip> clip, float volume, bool loop,
+                      double time, eng::AudioPlacement placement) override {
+        played.push_back(clip);
+        return mixer_->play(std::move(clip), volume, loop, time, placement);
+    }
+    void setVolume(eng::VoiceId v, float volume) override { mixer_->setVolume(v, volume); }
+    void setLoop(eng::VoiceId v, bool loop) override { mixer_->setLoop(v, loop); }
+    void pause(eng::VoiceId v) override { mixer_->pause(v); }
+    void resume(eng::VoiceId v) override { mixer_->resume(v); }
+    void stop(eng::VoiceId v) override { mixer_->stop(v); }
+    bool isPlaying(eng::VoiceId v) const override { return mixer_->isPlaying(v); }
+    void update(double engineTime) override { mixer_->update(engineTime); }
+
+    eng::Mixer& mixer() { return *mixer_; }
+    std::vector<std::shared_ptr<const eng::AudioClip>> played;
+
+  private:
+    std::unique_ptr<eng::Mixer> mixer_;
+};
+
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -64,12 +89,15 @@ class EngineTest : public ::testing::Test {
         c.seed = 12345;
         c.prefsWriter = prefsWriter;
         mixer = nullptr;
+        playLog = nullptr;
         if (withMixer) {
             // Offline: the mixer renders up to each frame's time and keeps what it rendered.
             auto m = std::make_unique<eng::Mixer>(eng::Mixer::Mode::Offline);
             m->followEngineTime(true);
             mixer = m.get();
-            c.audio = std::move(m);
+            auto log = std::make_unique<PlayLog>(std::move(m));
+            playLog = log.get();
+            c.audio = std::move(log);
         }
         engine = std::make_unique<eng::Engine>(std::move(c));
     }
@@ -106,6 +134,7 @@ class EngineTest : public ::testing::Test {
     std::unique_ptr<eng::Engine> engine;
     eng::VirtualClock* clock = nullptr;
     eng::Mixer* mixer = nullptr;     // set when made withMixer
+    PlayLog* playLog = nullptr;      // the same, with the clips it was asked to play
     eng::Prefs::Writer prefsWriter;  // how the next engine writes its preferences (default: files)
 };
 

@@ -17,7 +17,7 @@ struct Beats : eng::Component {
     eng::Routine run(double interval, int n) {
         const 节拍钟 clock = 节拍钟::从现在(interval);
         for (int i = 0; i < n; ++i) {
-            due.push_back(engine().soundTime() - clock.起点);
+            due.push_back(engine().audioTime() - clock.起点);
             frame.push_back(engine().time() - clock.起点);
             co_await clock.等到(i + 1);
         }

@@ -1,24 +1,92 @@
 // SDL audio output (see audio_device.h).
 #include "engine/backend/sdl/audio_device.h"
 
-#include "engine/backend/sdl/sdl_sound_device.h"
+#include <SDL.h>
+
+#include <chrono>
+
+#include "engine/backend/sdl/quiet_alsa.h"
+#include "engine/backend/sdl/realtime_thread.h"
 
 namespace eng {
 
-SdlAudioDevice::SdlAudioDevice(Reporter report)
-    : DeviceMixer(&openSdlSoundDevice, std::move(report)) {}
+namespace {
 
-std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string* error) {
-    std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice(nullptr));
-    if (!dev->hasDevice()) {
-        if (error) *error = dev->openError();
-        return nullptr;
+class SdlDevice final : public AudioDevice {
+  public:
+    SdlDevice(SDL_AudioDeviceID id, int frames) : id_(id), frames_(frames) {}
+    ~SdlDevice() override {
+        SDL_CloseAudioDevice(id_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    return dev;
+    int bufferFrames() const override { return frames_; }
+    // SDL marks a device it found disconnected (and posts SDL_AUDIODEVICEREMOVED for it) as no
+    // longer playing; asking the status needs nothing from the window's event loop.
+    bool lost() override { return SDL_GetAudioDeviceStatus(id_) != SDL_AUDIO_PLAYING; }
+
+  private:
+    SDL_AudioDeviceID id_;
+    int frames_;
+};
+
+void callback(void* mixer, unsigned char* stream, int len) {
+    // SDL only raises its audio thread's nice level, which a fully loaded machine's scheduler
+    // may still keep waiting for milliseconds: long enough to run the server's stream dry.
+    thread_local const bool realtime = raiseToRealtime();
+    (void)realtime;
+    auto frames = static_cast<size_t>(len) / (sizeof(float) * Mixer::kChannels);
+    static_cast<Mixer*>(mixer)->pull(reinterpret_cast<float*>(stream), frames,
+                                     std::chrono::steady_clock::now());
 }
 
-std::unique_ptr<SdlAudioDevice> SdlAudioDevice::keep(Reporter report) {
-    return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(report)));
+}  // namespace
+
+std::unique_ptr<AudioDevice> openSdlAudioDevice(DeviceMixer& mixer, std::string* error) {
+    quietAlsaErrors();
+    // Initialised per device: SDL picks its driver and connects to a sound server here, so a
+    // server that went away and came back is found again by the next open.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = std::string("no audio: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_AudioSpec want{};
+    want.freq = Mixer::kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = Mixer::kChannels;
+    want.samples = Mixer::kDefaultDeviceBuffer;
+    want.callback = &callback;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    // Only the buffer size may differ: SDL converts rate, format and channels for us, so the
+    // callback always sees what the mixer makes.
+    SDL_AudioDeviceID id =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (id != 0 && have.samples > Mixer::kDefaultDeviceBuffer) {
+        // The device insists on more; reopen asking SDL to keep our size with its own buffering.
+        SDL_CloseAudioDevice(id);
+        id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+    if (id == 0) {
+        if (error) *error = std::string("cannot open the audio device: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto device = std::make_unique<SdlDevice>(id, have.samples);
+    SDL_PauseAudioDevice(id, 0);
+    return device;
+}
+
+std::unique_ptr<DeviceMixer> openSdlAudio(std::string* error) {
+    auto mixer = std::make_unique<DeviceMixer>(&openSdlAudioDevice, nullptr);
+    if (!mixer->hasDevice()) {
+        if (error) *error = mixer->openError();
+        return nullptr;
+    }
+    return mixer;
+}
+
+std::unique_ptr<DeviceMixer> keepSdlAudio(DeviceMixer::Reporter report) {
+    return std::make_unique<DeviceMixer>(&openSdlAudioDevice, std::move(report));
 }
 
 }  // namespace eng

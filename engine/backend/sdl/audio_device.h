@@ -1,9 +1,7 @@
-// The program's sound output: a device mixer on SDL's default audio device (48 kHz float stereo,
-// at most 512 frames per buffer), whose callback thread pulls the mix. The device is reopened
-// when it is lost (see device_mixer.h); each device holds its own initialisation of SDL's audio
-// subsystem, so a reopen also reconnects to a sound server that was restarted.
-// Engine time maps onto the device's sample clock through Mixer's ClockMap; see mixer.h for the
-// placement rule and the look-ahead, which counts this device's buffer.
+// The program's audio output on SDL's default device (48 kHz float stereo, at most
+// Mixer::kDefaultDeviceBuffer frames per callback): a device mixer whose device is an SDL audio
+// device, reopened when it is lost (see device_mixer.h). Each device holds its own initialisation
+// of SDL's audio subsystem, so a reopen also reconnects to a sound server that was restarted.
 #pragma once
 
 #include <memory>
@@ -13,23 +11,15 @@
 
 namespace eng {
 
-class SdlAudioDevice final : public DeviceMixer {
-  public:
-    // Opens the default output device; null and a reason when there is none (for callers that
-    // need a device now).
-    static std::unique_ptr<SdlAudioDevice> open(std::string* error);
-    // A mixer that plays on the default device whenever there is one, retrying while there is
-    // none; `report` takes each change (the first when no device opens now).
-    static std::unique_ptr<SdlAudioDevice> keep(Reporter report);
+// Opens SDL's default output device for `mixer`, its callback pulling from the mixer; null and a
+// reason when there is none.
+std::unique_ptr<AudioDevice> openSdlAudioDevice(DeviceMixer& mixer, std::string* error);
 
-    // The device sample at which a sound asked for at engine time `t` starts.
-    int64_t deviceSampleFor(double engineTime) const { return sampleFor(engineTime); }
-    // Whether the device plays steadily and the clock map follows it, and how often it re-synced.
-    bool clockSynced() const { return clockMap().synced(); }
-    int clockResyncs() const { return clockMap().resyncs(); }
-
-  private:
-    explicit SdlAudioDevice(Reporter report);
-};
+// A mixer on the default device now; null and a reason when there is none (for callers that need
+// a device at once).
+std::unique_ptr<DeviceMixer> openSdlAudio(std::string* error);
+// A mixer that plays on the default device whenever there is one, retrying while there is none;
+// `report` takes each change (the first when no device opens now).
+std::unique_ptr<DeviceMixer> keepSdlAudio(DeviceMixer::Reporter report);
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "busy_cores.h"
+#include "engine/audio/device_mixer.h"
 #include "sound_server.h"
 
 #include <unistd.h>
@@ -30,7 +31,7 @@ double wallMinusSteady() {
     return wall - steady;
 }
 
-HeardProgram runHeard(const std::string& program, const std::string& assets,
+HeardProgram runHeard(ServerKind kind, const std::string& program, const std::string& assets,
                       const fs::path& scratch, bool loaded, const std::vector<std::string>& lines,
                       const std::vector<std::string>& args) {
     HeardProgram h;
@@ -42,7 +43,7 @@ HeardProgram runHeard(const std::string& program, const std::string& assets,
     if (loaded)
         load = std::make_unique<BusyCores>(static_cast<int>(std::thread::hardware_concurrency()));
     std::string error;
-    auto server = SoundServer::start(&error);
+    auto server = SoundServer::start(&error, kind);
     if (!server) return fail(error);
     h.recording = MonitorRecorder::start(server->address(), server->monitor(), &error);
     if (!h.recording) return fail(error);
@@ -57,9 +58,9 @@ HeardProgram runHeard(const std::string& program, const std::string& assets,
             out << l << "\n";
     }
     e2e::EnvChanges env = {{"DISPLAY", display.display()},
-                           {"PULSE_SERVER", server->address()},
-                           {"SDL_AUDIODRIVER", std::string("pulseaudio")},
                            {"LSAN_OPTIONS", std::string("exitcode=0")}};
+    for (const auto& [name, value] : server->clientEnvironment())
+        env[name] = value;
     std::vector<std::string> argv = {program,        "--data-dir", (scratch / "data").string(),
                                      "--assets",     assets,       "--script",
                                      script.string()};
@@ -70,6 +71,10 @@ HeardProgram runHeard(const std::string& program, const std::string& assets,
         return fail("the program did not end cleanly (exit " + std::to_string(h.run.exitCode) +
                     ")");
     if (!h.recording->error().empty()) h.error = h.recording->error();
+    h.captureGap = h.recording->gap();
+    const std::string said = h.run.out + h.run.err;
+    if (auto at = said.find(eng::DeviceMixer::kStallLine); at != std::string::npos)
+        h.stall = said.substr(at, said.find('\n', at) - at);
     return h;
 }
 

@@ -10,17 +10,20 @@
 
 #include "monitor_recorder.h"
 #include "process.h"
+#include "sound_server.h"
 
 namespace soundtest {
 
 struct HeardProgram {
-    std::string error;  // empty when the program ran and ended cleanly
+    std::string error;       // empty when the program ran and ended cleanly
+    std::string captureGap;  // not empty when the recording lost samples (see MonitorRecorder)
+    std::string stall;       // the program's line saying a stall put sounds off their time
     e2e::RunResult run;
     std::unique_ptr<MonitorRecorder> recording;  // stopped: read it
 };
 
 // Runs `program` with a fresh data folder under `scratch`, the script `lines` and `args`.
-HeardProgram runHeard(const std::string& program, const std::string& assets,
+HeardProgram runHeard(ServerKind server, const std::string& program, const std::string& assets,
                       const std::filesystem::path& scratch, bool loaded,
                       const std::vector<std::string>& lines,
                       const std::vector<std::string>& args = {});

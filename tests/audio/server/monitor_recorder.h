@@ -1,6 +1,9 @@
 // Records a sound server's monitor source (what the null sink plays) in 1 ms reads on a thread
 // of its own and notes the steady time of every read, so that each recorded sample gets the
-// steady time at which it played to within about a millisecond.
+// steady time at which it played to within about a millisecond. The thread runs real-time where
+// the system allows and the server may hold many seconds for it, so a loaded machine does not
+// make it lose samples; if it still does (or its reads cannot be put on one line), the
+// recording says so: a gap shifts every later sample and no timing taken across it is valid.
 #pragma once
 
 #include <atomic>
@@ -33,10 +36,18 @@ class MonitorRecorder {
     // Samples the sink played per steady second.
     double rate() const { return rate_; }
     const std::string& error() const { return error_; }
+    // After stop(): empty when the recording is continuous; otherwise what broke it (samples
+    // lost, or reads that fit no steady line), with the time into the recording.
+    const std::string& gap() const { return gap_; }
+    // Whether the recording thread ran with real-time priority, and its longest wait between
+    // two reads (seconds).
+    bool realtime() const { return realtime_; }
+    double longestRead() const { return longestRead_; }
 
   private:
     MonitorRecorder() = default;
     void loop();
+    void checkContinuity();
 
     pa_simple* stream_ = nullptr;
     std::thread thread_;
@@ -45,7 +56,10 @@ class MonitorRecorder {
     // For each read: samples recorded so far, steady time just after it returned.
     std::vector<std::pair<double, double>> reads_;
     double origin_ = 0, rate_ = kRate;
-    std::string error_;
+    std::string error_, gap_;
+    std::atomic<bool> realtime_{false};
+    bool libraryRealtime_ = false;
+    double longestRead_ = 0;
 };
 
 }  // namespace soundtest

@@ -49,9 +49,11 @@ ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o)
     lines.push_back("wait 4");
     lines.push_back("quit");
     HeardProgram ran =
-        runHeard(o.program, o.assets, o.scratch, o.loaded, lines, {"--report-startup"});
+        runHeard(o.server, o.program, o.assets, o.scratch, o.loaded, lines, {"--report-startup"});
     r.programOutput = ran.run.out + ran.run.err;
     if (!ran.error.empty()) return r.error = ran.error, r;
+    r.captureGap = ran.captureGap;
+    r.stall = ran.stall;
     const auto& run = ran.run;
     MonitorRecorder* recorder = ran.recording.get();
     std::string error;
@@ -87,14 +89,20 @@ ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o)
     double fromSample = (clickSteady - recorder->steadyTimeOf(0)) * recorder->rate();
     if (fromSample < 0) return r.error = "the recording starts after the click", r;
     auto found = coarseOnsets(x, static_cast<size_t>(fromSample));
-    if (found.size() < 3)
-        return r.error = "found " + std::to_string(found.size()) + " beeps after the click", r;
-    std::vector<double> heard;
+    if (found.size() < 3) {
+        // Lost in a stall the program reported, or else not held by the capture (measured
+        // again like a gap, then an error).
+        if (r.stall.empty() && r.captureGap.empty())
+            r.captureGap = "found " + std::to_string(found.size()) + " beeps after the click";
+        return r;
+    }
+    std::vector<double> heard;  // samples into the recording
     for (size_t i = 0; i < 3; ++i)
-        heard.push_back(recorder->steadyTimeOf(refine(x, clip->samples, found[i])));
-    r.firstLatency = heard[0] - clickSteady;
+        heard.push_back(refine(x, clip->samples, found[i]));
+    r.firstLatency = recorder->steadyTimeOf(heard[0]) - clickSteady;
     for (size_t i = 1; i < heard.size(); ++i) {
-        double err = heard[i] - heard[0] - double(i);
+        // By the samples between them: what the device played, whatever its clock.
+        double err = (heard[i] - heard[0]) / kRate - double(i);
         r.stepErrors.push_back(err);
         r.worstStepError = std::max(r.worstStepError, std::abs(err));
     }

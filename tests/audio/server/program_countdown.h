@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sound_server.h"
+
 namespace soundtest {
 
 struct ProgramCountdownOptions {
@@ -16,6 +18,7 @@ struct ProgramCountdownOptions {
     std::string assets;   // its asset folder
     std::filesystem::path scratch;
     bool loaded = false;  // every core busy for the whole run
+    ServerKind server = ServerKind::PulseAudio;
 };
 
 struct ProgramCountdownResult {
@@ -25,6 +28,8 @@ struct ProgramCountdownResult {
     std::vector<double> stepErrors;    // seconds each later beep is off its 1 s step
     double worstStepError = 0;
     double clockSpread = 0;  // seconds: how far the dumps' wall-minus-game times spread
+    std::string captureGap;  // the recording lost samples: the figures are not valid
+    std::string stall;       // the program said a stall put sounds off their time
     std::string programOutput;
 };
 

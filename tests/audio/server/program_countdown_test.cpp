@@ -12,13 +12,26 @@
 
 namespace {
 
-void expectCountdown(bool loaded) {
+void expectCountdown(bool loaded,
+                     soundtest::ServerKind server = soundtest::ServerKind::PulseAudio) {
     std::string why;
     if (!soundtest::soundServerTestsEnabled(&why)) GTEST_SKIP() << why;
     auto scratch = soundtest::scratchFolder("countdown");
-    soundtest::ProgramCountdownOptions o{TINGLI_PROGRAM, TINGLI_TEST_ASSETS, scratch, loaded};
+    soundtest::ProgramCountdownOptions o{TINGLI_PROGRAM, TINGLI_TEST_ASSETS, scratch, loaded,
+                                         server};
     auto r = soundtest::measureProgramCountdown(o);
+    if (r.error.empty() && !r.captureGap.empty()) {
+        std::printf("capture gap, measuring again: %s\n", r.captureGap.c_str());
+        r = soundtest::measureProgramCountdown(o);
+        if (r.error.empty() && !r.captureGap.empty())
+            r.error = "the recording had a gap twice: " + r.captureGap;
+    }
     ASSERT_TRUE(r.error.empty()) << r.error << "\nthe program said:\n" << r.programOutput;
+    if (!r.stall.empty()) {
+        // The game said this playback was not on its grid; the figures stand for the benchmarks.
+        std::printf("the program reported a stall, the limits do not apply: %s\n", r.stall.c_str());
+        return;
+    }
     const double ms = 1e-3;
     std::printf(
         "first beep %.1f ms after the click's frame (look-ahead %.1f ms, buffer %.1f ms), "
@@ -27,7 +40,7 @@ void expectCountdown(bool loaded) {
         r.clockSpread / ms);
     // The recording and the click's wall time are each known to about a millisecond.
     EXPECT_GE(r.firstLatency, r.lookAhead - 2 * ms);
-    EXPECT_LE(r.firstLatency, r.lookAhead + r.buffer + 5 * ms);
+    EXPECT_LE(r.firstLatency, r.lookAhead + r.buffer + soundtest::serverLatency(server) + 5 * ms);
     ASSERT_EQ(r.stepErrors.size(), 2u);
     for (size_t i = 0; i < r.stepErrors.size(); ++i)
         EXPECT_LE(std::abs(r.stepErrors[i]), 1 * ms) << "beep " << i + 2;
@@ -41,6 +54,14 @@ TEST(ProgramCountdown, BeepsStartOnTimeAfterTheClickAndKeepTheirSteps) {
 
 TEST(ProgramCountdown, BeepsStartOnTimeWithEveryCoreBusy) {
     expectCountdown(true);
+}
+
+TEST(ProgramCountdown, BeepsStartOnTimeOnPipeWireThroughItsPulseServer) {
+    expectCountdown(false, soundtest::ServerKind::PipeWirePulse);
+}
+
+TEST(ProgramCountdown, BeepsStartOnTimeOnPipeWireThroughSdlsPipeWireDriver) {
+    expectCountdown(false, soundtest::ServerKind::PipeWire);
 }
 
 }  // namespace

@@ -44,9 +44,11 @@ ProgramRhythmResult measureProgramRhythm(const ProgramRhythmOptions& o) {
                                             "dump " + (o.scratch / "click.json").string(),
                                             "wait 8.5",
                                             "quit"};
-    HeardProgram ran = runHeard(o.program, o.assets, o.scratch, o.loaded, lines);
+    HeardProgram ran = runHeard(o.server, o.program, o.assets, o.scratch, o.loaded, lines);
     r.programOutput = ran.run.out + ran.run.err;
     if (!ran.error.empty()) return r.error = ran.error, r;
+    r.captureGap = ran.captureGap;
+    r.stall = ran.stall;
     MonitorRecorder* recorder = ran.recording.get();
     std::string error;
 
@@ -66,17 +68,25 @@ ProgramRhythmResult measureProgramRhythm(const ProgramRhythmOptions& o) {
     }
     const auto& x = recorder->left();
     auto found = coarseOnsets(x, static_cast<size_t>(fromSample));
-    if (found.size() < 13)
-        return r.error = "heard " + std::to_string(found.size()) + " drums, not 13", r;
-    const double first = recorder->steadyTimeOf(refine(x, clips["hat"], found[0]));
+    if (found.size() < 13) {
+        // Lost in a stall the program reported, or else not held by the capture (measured
+        // again like a gap, then an error).
+        if (r.stall.empty() && r.captureGap.empty())
+            r.captureGap = "heard " + std::to_string(found.size()) + " drums, not 13";
+        return r;
+    }
+    r.sinkRate = recorder->rate();
+    const double firstSample = refine(x, clips["hat"], found[0]);
+    const double first = recorder->steadyTimeOf(firstSample);
     for (size_t i = 0; i < found.size(); ++i) {
         double rough = recorder->steadyTimeOf(double(found[i]));
         int slot = static_cast<int>(std::lround((rough - first) / kBeat));
         if (slot < 0 || slot > 31) break;  // beyond the playback
-        double t = recorder->steadyTimeOf(refine(x, clips[drumOfSlot(slot)], found[i]));
-        double err = t - first - slot * kBeat;
+        const double at = refine(x, clips[drumOfSlot(slot)], found[i]);
+        const double err = (at - firstSample) / MonitorRecorder::kRate - slot * kBeat;
         r.slots.push_back(slot);
         r.errors.push_back(err);
+        r.steadyErrors.push_back(recorder->steadyTimeOf(at) - first - slot * kBeat);
         r.worstError = std::max(r.worstError, std::abs(err));
     }
     return r;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sound_server.h"
+
 namespace soundtest {
 
 struct ProgramRhythmOptions {
@@ -15,13 +17,20 @@ struct ProgramRhythmOptions {
     std::string assets;   // its asset folder
     std::filesystem::path scratch;
     bool loaded = false;  // every core busy for the whole run
+    ServerKind server = ServerKind::PulseAudio;
 };
 
 struct ProgramRhythmResult {
-    std::string error;           // empty when the run happened
-    std::vector<int> slots;      // the grid slot (0 to 31) of each drum heard
-    std::vector<double> errors;  // seconds each drum is off its slot
+    std::string error;       // empty when the run happened
+    std::vector<int> slots;  // the grid slot (0 to 31) of each drum heard
+    // Seconds each drum is off its slot, by the samples between it and the first drum in the
+    // recording (what the device played, at the nominal rate), and by the steady clock (the
+    // recording's reads mapped onto it).
+    std::vector<double> errors, steadyErrors;
     double worstError = 0;
+    double sinkRate = 0;     // samples the sink played per steady second, as the recording says
+    std::string captureGap;  // the recording lost samples: the figures are not valid
+    std::string stall;       // the program said a stall put sounds off their time
     std::string programOutput;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <random>
@@ -123,9 +124,11 @@ RunResult measureRun(const RunOptions& o) {
     std::unique_ptr<BusyCores> load;
     if (o.loaded)
         load = std::make_unique<BusyCores>(static_cast<int>(std::thread::hardware_concurrency()));
+    else if (o.busyProcesses > 0)
+        load = std::make_unique<BusyCores>(o.busyProcesses);
 
     std::string error;
-    auto server = SoundServer::start(&error);
+    auto server = SoundServer::start(&error, o.server);
     if (!server) {
         r.error = error;
         return r;
@@ -135,20 +138,20 @@ RunResult measureRun(const RunOptions& o) {
         r.error = error;
         return r;
     }
-    setenv("PULSE_SERVER", server->address().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    for (const auto& [name, value] : server->clientEnvironment())
+        setenv(name.c_str(), value.c_str(), 1);
 
     std::mt19937_64 gen(o.seed);
     std::uniform_real_distribution<double> frameLength(0.010, 0.040);
     double sequenceStart = -1, clickTime = -1;  // steady seconds
     {
         const auto opened = Steady::now();
-        auto device = eng::SdlAudioDevice::open(&error);
+        auto device = eng::openSdlAudio(&error);
         if (!device) {
             r.error = error;
             return r;
         }
-        eng::SdlAudioDevice* dev = device.get();
+        eng::DeviceMixer* dev = device.get();
         r.lookAhead = dev->lookAhead();
         r.buffer = static_cast<double>(dev->bufferFrames()) / eng::Mixer::kRate;
 
@@ -189,7 +192,7 @@ RunResult measureRun(const RunOptions& o) {
                        e.time() > seq->startTime + (o.beats - 1) * o.step + 0.5) {
                 clicker->armed = true;
             } else if (clicker->playedAt >= 0 && doneAt < 0) {
-                doneAt = e.time() + 0.4;
+                doneAt = e.time() + 0.8;
             } else if (doneAt >= 0 && e.time() > doneAt) {
                 break;
             }
@@ -199,6 +202,12 @@ RunResult measureRun(const RunOptions& o) {
         if (seq) sequenceStart = clock->steadyOf(seq->startTime);
         clickTime = clock->steadyOf(clicker->playedAt);
         r.resyncs = dev->clockResyncs();
+        const eng::Mixer::Timing t = dev->timing();
+        r.lateSounds = t.lateSounds;
+        r.slips = t.slips;
+        r.worstSlip = t.worstSlip;
+        r.lateCallbacks = t.lateCallbacks;
+        r.worstCallbackGap = t.worstCallbackGap;
     }
     recorder->stop();
     if (!r.error.empty()) return r;
@@ -206,23 +215,43 @@ RunResult measureRun(const RunOptions& o) {
         r.error = recorder->error();
         return r;
     }
+    r.captureGap = recorder->gap();
+    r.recorderRealtime = recorder->realtime();
+    r.recorderLongestRead = recorder->longestRead();
 
     auto found = onsets(recorder->left());
     r.onsets = static_cast<int>(found.size());
     if (r.onsets != o.beats + 1) {
-        r.error = "found " + std::to_string(r.onsets) + " onsets in the recording, not " +
-                  std::to_string(o.beats + 1);
+        // A sound lost in a stall the game reported, or (unreported) the recording's tail or a
+        // sound that the capture did not hold: measured again like a gap, then an error.
+        const std::string missing = "found " + std::to_string(r.onsets) +
+                                    " onsets in the recording, not " + std::to_string(o.beats + 1);
+        if (!r.stallReported() && r.captureGap.empty()) r.captureGap = missing;
         return r;
     }
     r.sinkRate = recorder->rate();
     r.firstLatency = recorder->steadyTimeOf(static_cast<double>(found[0])) - sequenceStart;
     auto heard = [&](size_t i) { return recorder->steadyTimeOf(static_cast<double>(found[i])); };
     for (int i = 1; i < o.beats; ++i) {
-        double err = heard(static_cast<size_t>(i)) - heard(0) - i * o.step;
+        const auto k = static_cast<size_t>(i);
+        const double err =
+            static_cast<double>(found[k] - found[0]) / MonitorRecorder::kRate - i * o.step;
         r.stepErrors.push_back(err);
+        r.steadyStepErrors.push_back(heard(k) - heard(0) - i * o.step);
         r.worstStepError = std::max(r.worstStepError, std::abs(err));
     }
     r.immediateLatency = recorder->steadyTimeOf(static_cast<double>(found[o.beats])) - clickTime;
+    return r;
+}
+
+RunResult measureRunWithWholeRecording(const RunOptions& o) {
+    RunResult r = measureRun(o);
+    if (r.error.empty() && !r.captureGap.empty()) {
+        std::printf("capture gap, measuring again: %s\n", r.captureGap.c_str());
+        r = measureRun(o);
+        if (r.error.empty() && !r.captureGap.empty())
+            r.error = "the recording had a gap twice: " + r.captureGap;
+    }
     return r;
 }
 

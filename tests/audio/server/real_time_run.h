@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "sound_server.h"
+
 namespace soundtest {
 
 struct RunOptions {
-    bool loaded = false;  // every core busy for the whole run
+    ServerKind server = ServerKind::PulseAudio;
+    bool loaded = false;    // every core busy for the whole run
+    int busyProcesses = 0;  // otherwise this many spinning processes for the whole run
     int beats = 4;
     double step = 1.0;     // seconds between beats
     double notBefore = 0;  // seconds after the device opened before the sequence starts
@@ -25,17 +29,30 @@ struct RunResult {
     double syncedAfter = 0;            // seconds from opening until the clock map was synced
     // Seconds from the frame that started the sequence to its first onset in the recording.
     double firstLatency = 0;
-    // Seconds each later onset is off its place (first onset + i * step), in steady time.
-    std::vector<double> stepErrors;
+    // Seconds each later onset is off its place (first onset + i * step) by the samples between
+    // them in the recording (what the device played, at the nominal rate), and in steady time
+    // (the recording's reads mapped onto the steady clock).
+    std::vector<double> stepErrors, steadyStepErrors;
     double worstStepError = 0;
     // Seconds from the frame that played the sound outside a routine to its onset.
     double immediateLatency = 0;
     double sinkRate = 0;  // samples the null sink played per steady second
-    int onsets = 0;       // found in the recording (beats + 1 expected)
+    int onsets = 0;       // found in the recording (beats + 1 expected; the timings only then)
     int resyncs = 0;      // of the clock map while synced
+    // The game's own evidence (see eng::Mixer::Timing): sounds it knows started late and
+    // the device falling behind during the sequence, with the callbacks' lateness.
+    int lateSounds = 0, slips = 0, lateCallbacks = 0;
+    double worstSlip = 0, worstCallbackGap = 0;  // seconds
+    bool stallReported() const { return lateSounds + slips > 0; }
+    // Not empty when the recording lost samples: the timings above are then not valid.
+    std::string captureGap;
+    bool recorderRealtime = false;
+    double recorderLongestRead = 0;  // seconds
 };
 
 RunResult measureRun(const RunOptions& options);
+// measureRun, once more when the recording had a gap; a second gap is an error that says so.
+RunResult measureRunWithWholeRecording(const RunOptions& options);
 
 // The value at fraction p (0 to 1) of the sorted values; 0 for none.
 double percentile(std::vector<double> values, double p);

@@ -45,33 +45,62 @@ std::string tail(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::unique_ptr<SoundServer> SoundServer::start(std::string* error) {
+const char* serverName(ServerKind kind) {
+    switch (kind) {
+        case ServerKind::PulseAudio:
+            return "pulseaudio";
+        case ServerKind::PipeWirePulse:
+            return "pipewire-pulse";
+        case ServerKind::PipeWire:
+            return "pipewire";
+    }
+    return "?";
+}
+
+double serverLatency(ServerKind kind) {
+    return kind == ServerKind::PipeWirePulse ? 1024.0 / 48000 : 0;
+}
+
+std::unique_ptr<SoundServer> SoundServer::start(std::string* error, ServerKind kind) {
     char pattern[] = "/tmp/tingli-pulse-XXXXXX";
     if (!mkdtemp(pattern)) {
         *error = std::string("cannot make a folder for the sound server: ") + strerror(errno);
         return nullptr;
     }
     std::unique_ptr<SoundServer> s(new SoundServer());
+    s->kind_ = kind;
     s->dir_ = pattern;
     for (const char* sub : {"run", "home", "config", "state"})
         std::filesystem::create_directory(s->dir_ / sub);
     chmod((s->dir_ / "run").c_str(), 0700);
-    s->address_ = "unix:" + (s->dir_ / "native").string();
-    if (!s->launch(error)) return nullptr;
+    if (kind == ServerKind::PulseAudio) {
+        s->address_ = "unix:" + (s->dir_ / "native").string();
+        if (!s->launch(error)) return nullptr;
+    } else {
+        s->address_ = "unix:" + (s->dir_ / "run" / "pulse" / "native").string();
+        if (!s->launchPipeWire(error)) return nullptr;
+    }
     return s;
 }
 
-bool SoundServer::launch(std::string* error) {
-    const std::string socketPath = (dir_ / "native").string();
-    std::error_code ec;
-    std::filesystem::remove(socketPath, ec);  // a killed server leaves its socket behind
+std::vector<std::pair<std::string, std::string>> SoundServer::clientEnvironment() const {
+    std::vector<std::pair<std::string, std::string>> env = {{"PULSE_SERVER", address_}};
+    if (kind_ == ServerKind::PipeWire) {
+        env.emplace_back("SDL_AUDIODRIVER", "pipewire");
+        env.emplace_back("PIPEWIRE_RUNTIME_DIR", (dir_ / "run").string());
+    } else {
+        env.emplace_back("SDL_AUDIODRIVER", "pulseaudio");
+    }
+    return env;
+}
 
-    // The server's environment: ours without anything that points at another server or bus.
+std::vector<std::string> SoundServer::serverEnvironment() const {
+    // Ours without anything that points at another server or bus.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        for (const char* drop : {"PULSE_", "DBUS_", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=",
-                                 "XDG_STATE_HOME=", "HOME="})
+        for (const char* drop : {"PULSE_", "DBUS_", "PIPEWIRE_", "XDG_RUNTIME_DIR=",
+                                 "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", "HOME="})
             if (v.rfind(drop, 0) == 0) v.clear();
         if (!v.empty()) env.push_back(v);
     }
@@ -79,12 +108,116 @@ bool SoundServer::launch(std::string* error) {
     env.push_back("XDG_RUNTIME_DIR=" + (dir_ / "run").string());
     env.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
     env.push_back("XDG_STATE_HOME=" + (dir_ / "state").string());
-    env.push_back("PULSE_RUNTIME_PATH=" + (dir_ / "run").string());
-    env.push_back("PULSE_STATE_PATH=" + (dir_ / "state").string());
-    std::vector<char*> envp;
-    for (auto& v : env)
+    return env;
+}
+
+pid_t SoundServer::spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                         const std::string& log, std::string* error) {
+    std::vector<std::string> a = args, e = env;
+    std::vector<char*> argv, envp;
+    for (auto& v : a)
+        argv.push_back(v.data());
+    argv.push_back(nullptr);
+    for (auto& v : e)
         envp.push_back(v.data());
     envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        *error = "cannot start " + args[0] + " (" + strerror(rc) +
+                 "): install its package (scripts/deps.sh lists it)";
+        return -1;
+    }
+    return pid;
+}
+
+namespace {
+
+// Waits until `socketPath` accepts clients, for at most 10 s; false and a reason (with the
+// log's tail) when `pid` exits first or it does not.
+bool awaitSocket(pid_t pid, const std::string& what, const std::string& socketPath,
+                 const std::filesystem::path& log, std::string* error) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!accepts(socketPath)) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            *error = what + " exited before it accepted clients:\n" + tail(log);
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            *error = what + " did not open its socket within 10 s:\n" + tail(log);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SoundServer::launchPipeWire(std::string* error) {
+    std::vector<std::string> env = serverEnvironment();
+    const std::string run = (dir_ / "run").string(), bus = (dir_ / "bus").string();
+    env.push_back("PIPEWIRE_RUNTIME_DIR=" + run);
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus);
+    const std::string log = (dir_ / "pipewire.log").string();
+    struct Step {
+        std::vector<std::string> args;
+        std::string socket;  // waited for when not empty
+    };
+    const Step steps[] = {
+        {{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus},
+         bus},
+        {{"pipewire"}, run + "/pipewire-0"},
+        {{"wireplumber"}, ""},
+        {{"pipewire-pulse"}, run + "/pulse/native"},
+    };
+    for (const Step& step : steps) {
+        pid_t pid = spawn(step.args, env, log, error);
+        if (pid < 0) return false;
+        helpers_.push_back(pid);
+        if (!step.socket.empty() && !awaitSocket(pid, step.args[0], step.socket, log, error))
+            return false;
+    }
+    // The null sink, made the default so that SDL's own driver plays to it too.
+    env.push_back("PULSE_SERVER=" + address_);
+    const std::string sink = std::string("sink_name=") + kSink;
+    for (const std::vector<std::string>& tool :
+         {std::vector<std::string>{"pactl", "load-module", "module-null-sink", sink, "rate=48000",
+                                   "channels=2"},
+          std::vector<std::string>{"pactl", "set-default-sink", kSink}}) {
+        // The session manager may not be ready yet: it is asked again for up to 5 s.
+        bool done = false;
+        for (int attempt = 0; attempt < 50 && !done; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            pid_t pid = spawn(tool, env, log, error);
+            if (pid < 0) return false;
+            int status = 0;
+            waitpid(pid, &status, 0);
+            done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        if (!done) {
+            *error = "pactl " + tool[1] + " failed:\n" + tail(log);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SoundServer::launch(std::string* error) {
+    const std::string socketPath = (dir_ / "native").string();
+    std::error_code ec;
+    std::filesystem::remove(socketPath, ec);  // a killed server leaves its socket behind
+
+    std::vector<std::string> env = serverEnvironment();
+    env.push_back("PULSE_RUNTIME_PATH=" + (dir_ / "run").string());
+    env.push_back("PULSE_STATE_PATH=" + (dir_ / "state").string());
 
     // -n: no default script, so nothing but these two modules; as root it runs like this too
     // (without --system it only warns).
@@ -102,38 +235,17 @@ bool SoundServer::launch(std::string* error) {
         "-L",
         std::string("module-null-sink sink_name=") + kSink + " rate=48000 channels=2",
     };
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
     const std::string log = (dir_ / "pulse.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    int rc = posix_spawnp(&pid_, "pulseaudio", &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        pid_ = -1;
-        *error = std::string("cannot start pulseaudio (") + strerror(rc) +
-                 "): install the pulseaudio package (scripts/deps.sh lists it)";
-        return false;
-    }
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!accepts(socketPath)) {
+    pid_ = spawn(args, env, log, error);
+    if (pid_ < 0) return false;
+    if (!awaitSocket(pid_, "pulseaudio", socketPath, log, error)) {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            *error = "pulseaudio exited before it accepted clients:\n" + tail(log);
-            return false;
+        if (waitpid(pid_, &status, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
         }
-        if (std::chrono::steady_clock::now() > until) {
-            *error = "pulseaudio did not open its socket within 10 s:\n" + tail(log);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pid_ = -1;
+        return false;
     }
     return true;
 }
@@ -151,20 +263,29 @@ bool SoundServer::restart(std::string* error) {
     return launch(error);
 }
 
-SoundServer::~SoundServer() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        bool gone = false;
-        for (int i = 0; i < 300 && !gone; ++i) {
-            gone = waitpid(pid_, &status, WNOHANG) == pid_;
-            if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!gone) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
+namespace {
+
+// Ends `pid` with SIGTERM, or SIGKILL when it is still there after 3 s.
+void end(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+        gone = waitpid(pid, &status, WNOHANG) == pid;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (!gone) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+}
+
+}  // namespace
+
+SoundServer::~SoundServer() {
+    for (auto it = helpers_.rbegin(); it != helpers_.rend(); ++it)
+        end(*it);
+    if (pid_ > 0) end(pid_);
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
 }

@@ -4,10 +4,10 @@
 
 namespace eng {
 
-class SoundDevice {
+class AudioDevice {
   public:
     // Closes the device: no callback runs once this returns.
-    virtual ~SoundDevice() = default;
+    virtual ~AudioDevice() = default;
     // Frames the device renders per callback.
     virtual int bufferFrames() const = 0;
     // Main thread, once per frame: whether the device is gone and will not call back again.

@@ -116,6 +116,7 @@ void 测试面板::设文本(const std::string& 名称, const std::string& 文�
 }
 
 void 测试面板::按钮1事件() {
+    if (阶段() != 测试阶段::作答 && 判定后按下(1)) return;
     switch (阶段()) {
         case 测试阶段::作答:
             if (重播次数 <= 0) return;
@@ -133,6 +134,7 @@ void 测试面板::按钮1事件() {
 }
 
 void 测试面板::按钮2事件() {
+    if (阶段() != 测试阶段::作答 && 判定后按下(2)) return;
     switch (阶段()) {
         case 测试阶段::作答:
             判定();

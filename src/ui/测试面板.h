@@ -104,6 +104,13 @@ class 测试面板 : public 面板 {
     virtual void 测试完成(bool 通过) = 0;
     // Shows a rewarded video and runs `奖励` once it has paid out (the revive; see 看广告.h).
     virtual void 看广告后(std::function<void()> 奖励) = 0;
+    // A result button (1 or 2) pressed after a verdict: a screen with steps of its own after the
+    // verdict takes the press and returns true; the base's steps (revive, next level) run on
+    // false.
+    virtual bool 判定后按下(int 按钮) {
+        (void)按钮;
+        return false;
+    }
 
     // Shows the verdict's notes on the screen's staff: the template's object "五线谱", or one
     // made in the top right corner when it has none. Each set-up of a level clears it.
@@ -117,6 +124,8 @@ class 测试面板 : public 面板 {
     void 设按钮可交互(bool 可以);
     void 设文本(const std::string& 名称, const std::string& 文本);
     static bool 含(const std::vector<int>& v, int k);
+    // Where the verdict marks sit on their keys from now on (a screen whose keys change).
+    void 设标记位置(eng::Vec2 位置) { 标记位置_ = 位置; }
 
     按键组 键组_;  // the test's keys; 键组_.可点 is the switch for key clicks
 

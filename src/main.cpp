@@ -70,7 +70,7 @@ int 开始(int argc, char** argv) {
 
     // One copy per data folder, decided before a window or a sound device opens; the folder is
     // held until the program ends.
-    const 数据文件夹占用 占用 = 占用数据文件夹(eng::DataFolder::resolve(选项.dataDir));
+    数据文件夹占用 占用 = 占用数据文件夹(eng::DataFolder::resolve(选项.dataDir));
     if (!占用.拒绝.empty()) {
         std::fprintf(stderr, "tingli: %s\n", 占用.拒绝.c_str());
         std::string why;
@@ -83,6 +83,14 @@ int 开始(int argc, char** argv) {
             std::fprintf(stderr, "tingli: cannot show a message box: %s\n", why.c_str());
         return 4;
     }
+#ifndef __EMSCRIPTEN__  // a page's frames outlive this call; its folder lives in the page
+    // A data folder deleted under the game is made again by its next write; the lock is taken
+    // there again (until 占用 goes, at the end of this call).
+    eng::onFolderRecreated([&占用](const std::filesystem::path& f) { 再占用数据文件夹(占用, f); });
+    struct 停止再占用 {
+        ~停止再占用() { eng::onFolderRecreated({}); }
+    } 守卫;
+#endif
 
     程序后端 后端;
     eng::HeadlessRenderer 无窗口渲染;

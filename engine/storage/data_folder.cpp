@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace eng {
 
@@ -79,6 +80,14 @@ bool DataFolder::ensureExists(std::string* why) const {
     return usable(path_, why);
 }
 
+namespace {
+std::mutex hookLock;
+std::function<void(const std::filesystem::path&)>& recreatedHook() {
+    static std::function<void(const std::filesystem::path&)> hook;
+    return hook;
+}
+}  // namespace
+
 bool folderForWrite(const std::filesystem::path& folder, std::string& why, bool& recreated) {
     recreated = false;
     bool missing = false;
@@ -86,7 +95,18 @@ bool folderForWrite(const std::filesystem::path& folder, std::string& why, bool&
     if (!missing) return false;
     if (!DataFolder(folder).ensureExists(&why)) return false;
     recreated = true;
+    std::function<void(const std::filesystem::path&)> hook;
+    {
+        std::lock_guard g(hookLock);
+        hook = recreatedHook();
+    }
+    if (hook) hook(folder);
     return true;
+}
+
+void onFolderRecreated(std::function<void(const std::filesystem::path&)> hook) {
+    std::lock_guard g(hookLock);
+    recreatedHook() = std::move(hook);
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,5 +39,10 @@ class DataFolder {
 // start). False, with the reason in `why`, when it is not there and cannot be made;
 // `recreated` says whether it was made now, so that the caller says so.
 bool folderForWrite(const std::filesystem::path& folder, std::string& why, bool& recreated);
+
+// Called by folderForWrite, on its caller's thread, each time it has made a vanished folder
+// again, before the write (the program takes the folder's lock there again). One hook at a
+// time; an empty one removes it.
+void onFolderRecreated(std::function<void(const std::filesystem::path&)> hook);
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include "levels/选关.h"
 #include "records/存档.h"
 #include "records/玩家.h"
+#include "records/规则.h"
 #include "ui/列表行.h"
 
 namespace {
@@ -17,11 +18,13 @@ const 有序字典<int, bool>& 关卡表(const 玩家& 记录, 测试种类 测�
     return 测试 == 测试种类::音感 ? 记录.音感关卡 : 记录.节奏感关卡;
 }
 
-// Whether the player record holds the level as unlocked.
+// Whether the player record holds the level as unlocked. A level it has no entry for (a save
+// file the game did not write, say one whose list holds a level 0 alone) is as on a new record:
+// open up to 规则::初始开放关卡.
 bool 已解锁(const 玩家* 记录, 测试种类 测试, int 关卡) {
     if (!记录) return false;
     const bool* v = 关卡表(*记录, 测试).查找(关卡);
-    return v && *v;
+    return v ? *v : 关卡 <= 规则::初始开放关卡;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void 接管信号() {
     struct sigaction 结束 {};
     结束.sa_handler = 记下信号;
     sigemptyset(&结束.sa_mask);
-    for (int s : {SIGTERM, SIGINT, SIGHUP})
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
         ::sigaction(s, &结束, nullptr);
 }
 

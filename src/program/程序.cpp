@@ -95,6 +95,7 @@ std::vector<std::string> 读脚本(const std::string& file, std::string& 原因)
 数据文件夹占用 占用数据文件夹(const std::filesystem::path& 文件夹) {
     数据文件夹占用 占用;
     if (文件夹.empty() || !eng::DataFolder(文件夹).ensureExists()) return 占用;  // said later
+    占用.文件夹 = 文件夹.string();
     占用.锁 = eng::FolderLock::acquire(文件夹 / 锁文件名);
     const eng::FolderLock& 锁 = *占用.锁;
     if (!锁.replaced().empty()) std::fprintf(stderr, "tingli: %s\n", 锁.replaced().c_str());
@@ -104,7 +105,6 @@ std::vector<std::string> 读脚本(const std::string& file, std::string& 原因)
                              "data folder {0}; only one copy may use a data folder at a time")
                         : N_("another copy of the game is already running on the data folder {0}; "
                              "only one copy may use a data folder at a time");
-        占用.文件夹 = 文件夹.string();
         占用.进程 = 锁.holder();
         占用.拒绝 = fmt::format(fmt::runtime(占用.格式), 占用.文件夹, 占用.进程);
     } else if (锁.state() == eng::FolderLock::State::Held) {
@@ -118,6 +118,28 @@ std::vector<std::string> 读脚本(const std::string& file, std::string& 原因)
         std::fprintf(stderr, "tingli: %s; going on without it\n", 锁.error().c_str());
     }
     return 占用;
+}
+
+void 再占用数据文件夹(数据文件夹占用& 占用, const std::filesystem::path& 文件夹) {
+    std::error_code ec;
+    if (占用.文件夹.empty() || !std::filesystem::equivalent(文件夹, 占用.文件夹, ec)) return;
+    const std::filesystem::path 锁文件 = 文件夹 / 锁文件名;
+    eng::FolderLock 锁 = eng::FolderLock::acquire(锁文件);
+    switch (锁.state()) {
+        case eng::FolderLock::State::Held:
+            std::fprintf(stderr, "tingli: took the lock %s again\n", 锁文件.c_str());
+            占用.锁 = std::move(锁);  // the old one, on the file that went, is let go
+            break;
+        case eng::FolderLock::State::Busy:
+            std::fprintf(stderr,
+                         "tingli: the data folder %s was made again and another copy of the game "
+                         "(process %ld) holds it now\n",
+                         文件夹.c_str(), 锁.holder());
+            break;
+        case eng::FolderLock::State::Failed:
+            std::fprintf(stderr, "tingli: %s; going on without it\n", 锁.error().c_str());
+            break;
+    }
 }
 
 int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::string& 默认资源目录) {

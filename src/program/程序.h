@@ -43,6 +43,10 @@ struct 数据文件夹占用 {
 // Takes `文件夹` for this run, before anything else opens (a window, a sound device, its files).
 // Once held, the temporaries that killed writes left there are removed, with one line saying so.
 数据文件夹占用 占用数据文件夹(const std::filesystem::path& 文件夹);
+// After the data folder vanished and a write made it again (`文件夹`, see eng::onFolderRecreated):
+// takes its lock there again, so that a second copy is still refused; one line says so, or why
+// it could not. Nothing for another folder.
+void 再占用数据文件夹(数据文件夹占用& 占用, const std::filesystem::path& 文件夹);
 
 // Returns the process exit code.
 int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::string& 默认资源目录);

@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::kHeadlessEnv;
 using e2e::kTimeLimit;
+using e2e::linesWith;
 using e2e::ProgramRun;
 
 // Every entry of `dir` with its bytes, to see that nothing changed.
@@ -229,6 +230,47 @@ TEST_F(DataFolderRun, TheSaveToolDoesNotWriteUnderARunningGame) {
     EXPECT_EQ(after.exitCode, 0) << after.err;
     auto shown = e2e::run({TINGLI_SAVE_TOOL, "show", save}, {}, scratch / "tool", kTimeLimit);
     EXPECT_NE(shown.out.find("\"4\": true"), std::string::npos) << shown.out << shown.err;
+}
+
+// A data folder deleted while the game runs is made again by the next save, and the game takes
+// its lock there again: a second copy started then is still refused.
+TEST_F(DataFolderRun, AVanishedDataFolderIsLockedAgainWhenASaveMakesItAgain) {
+    e2e::VirtualDisplay x(scratch);
+    ASSERT_FALSE(x.display().empty()) << x.error();
+    auto env = e2e::windowEnv(x);
+    const char* given = std::getenv("LSAN_OPTIONS");  // the X and GL libraries hold memory
+    env["LSAN_OPTIONS"] = (given && *given ? std::string(given) + ":" : "") + "exitcode=0";
+    const fs::path ready = scratch / "ready.json", saved = scratch / "saved.json";
+    // A challenge run failed at both tests: its end is saved.
+    auto lines = script({"dump " + ready.string(), "wait 1.5", "click 闯关模式", "wait 4",
+                         "click 提交", "wait 0.3", "click 提交", "wait 8", "click 提交", "wait 0.3",
+                         "click 提交", "wait 0.5", "dump " + saved.string(), "wait 3", "quit"});
+    first = std::thread([&] {
+        firstRun = runAgain({"--script", lines.string()}, env, "first", 2 * kTimeLimit);
+    });
+    ASSERT_TRUE(waitFor(ready, kTimeLimit)) << "the game did not start";
+    ASSERT_TRUE(fs::exists(data() / "tingli.lock"));
+    fs::remove_all(data());
+    ASSERT_TRUE(waitFor(saved, 2 * kTimeLimit)) << "the run did not end";
+    EXPECT_TRUE(fs::is_regular_file(data() / "cd.txt"));
+    long pid = 0;
+    std::ifstream(data() / "tingli.lock") >> pid;
+    EXPECT_GT(pid, 0) << "no lock file in the folder made again";
+
+    auto second = runAgain({"--headless", "--frames", "5"}, kHeadlessEnv, "second");
+    expectRefused(second);
+    EXPECT_NE(second.err.find("(process " + std::to_string(pid) + ")"), std::string::npos)
+        << second.err;
+
+    first.join();
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.err;
+    EXPECT_NE(firstRun.err.find("the data folder " + data().string() + " had gone"),
+              std::string::npos)
+        << firstRun.err;
+    EXPECT_EQ(linesWith(firstRun.err,
+                        "tingli: took the lock " + (data() / "tingli.lock").string() + " again"),
+              1u)
+        << firstRun.err;
 }
 
 }  // namespace

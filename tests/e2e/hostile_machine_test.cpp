@@ -27,16 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::kHeadlessEnv;
 using e2e::kTimeLimit;
-
-size_t linesWith(const std::string& text, const std::string& needle) {
-    size_t n = 0, at = 0;
-    while ((at = text.find(needle, at)) != std::string::npos) {
-        ++n;
-        at = text.find('\n', at);
-        if (at == std::string::npos) break;
-    }
-    return n;
-}
+using e2e::linesWith;
 
 // A path the system refuses, made under `scratch`; `asUser` when only an unprivileged user is
 // refused (root may search any folder).
@@ -198,16 +189,16 @@ class HostileMachineRun : public e2e::ProgramRun {
     }
 };
 
-// SIGTERM, SIGINT and SIGHUP end the game as closing its window does: a clean exit, the run
-// said to have stopped with the script unfinished, never "script done".
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT end the game as closing its window does: a clean exit, the
+// run said to have stopped with the script unfinished, never "script done".
 TEST_F(HostileMachineRun, EndingSignalsEndTheGameCleanly) {
     e2e::VirtualDisplay x(scratch);
     ASSERT_FALSE(x.display().empty()) << x.error();
     const struct {
         int signal;
         bool headless;
-    } cases[] = {
-        {SIGHUP, true}, {SIGTERM, true}, {SIGHUP, false}, {SIGTERM, false}, {SIGINT, false}};
+    } cases[] = {{SIGHUP, true},   {SIGTERM, true}, {SIGQUIT, true}, {SIGHUP, false},
+                 {SIGTERM, false}, {SIGINT, false}, {SIGQUIT, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) +
                      (c.headless ? ", headless" : ", in a window"));

@@ -22,6 +22,17 @@ namespace fs = std::filesystem;
 
 inline constexpr double kTimeLimit = 20;  // seconds for one run of the program
 
+// How many lines of `text` hold `needle`.
+inline size_t linesWith(const std::string& text, const std::string& needle) {
+    size_t n = 0, at = 0;
+    while ((at = text.find(needle, at)) != std::string::npos) {
+        ++n;
+        at = text.find('\n', at);
+        if (at == std::string::npos) break;
+    }
+    return n;
+}
+
 // The home screen's buttons; each one's caption is its own name.
 inline const char* const kHomeButtons[] = {"闯关模式", "自由体验",     "历史成绩",
                                            "开发人员", "支持一下作者", "一键加群"};

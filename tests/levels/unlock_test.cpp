@@ -43,6 +43,25 @@ INSTANTIATE_TEST_SUITE_P(Levels, UnlockOneRow,
                                            UnlockCase{测试种类::节奏感, 10, false}),
                          [](const auto& row) { return caseName(row.param.test, row.param.level); });
 
+// A save file the game did not write, whose unlock lists lack levels (a level-0 entry alone, as
+// a hand-made file may hold, locked level 1): a level with no entry is as on a new record, open
+// up to level 3; the entries it has keep their word, and reading it changes nothing in it.
+TEST_F(LevelSelectTest, LevelsTheFileDoesNotListAreAsOnANewRecord) {
+    玩家 made = 玩家::空记录();
+    made.音感关卡.添加(0, true);
+    made.节奏感关卡.添加(0, true);
+    made.节奏感关卡.添加(2, false);
+    made.节奏感关卡.添加(5, true);
+    ASSERT_TRUE(写入存档文件(made, 存档::路径(dataDir.string())).ok);
+    start();
+    ASSERT_NE(open(), nullptr);
+    std::vector<bool> want = freshCoversExcept({{测试种类::节奏感, 5}});
+    want[10 + 1] = true;  // rhythm level 2: the file says locked
+    EXPECT_EQ(covers(), want);
+    EXPECT_EQ(saved().音感关卡.大小(), 1u);
+    EXPECT_EQ(saved().节奏感关卡.大小(), 3u);
+}
+
 TEST_F(LevelSelectTest, PermanentUnlockSurvivesARestart) {
     grantVideosAtOnce();
     ASSERT_NE(open(), nullptr);

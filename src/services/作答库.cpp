@@ -319,33 +319,59 @@ void 作答库::限制页数(int64_t 页) {
     return 加计数(a);
 }
 
+作答库::结果 作答库::走(sqlite3_stmt* s) {
+    if (!s) return 错误(sqlite3_errcode(库_));
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? 结果{} : 错误(rc);
+}
+
+作答库::结果 作答库::加项(int64_t 哪天, const char* 测, int 项, bool 播, bool 答) {
+    sqlite3_stmt* s = 语句(k加项);
+    if (s) {
+        sqlite3_bind_int64(s, 1, 哪天);
+        sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
+        sqlite3_bind_int(s, 3, 项);
+        sqlite3_bind_int(s, 4, 播);
+        sqlite3_bind_int(s, 5, 播 && !答);
+        sqlite3_bind_int(s, 6, !播 && 答);
+    }
+    return 走(s);
+}
+
+作答库::结果 作答库::加关(int64_t 哪天, const char* 测, const 作答& a) {
+    sqlite3_stmt* s = 语句(k加关);
+    if (s) {
+        sqlite3_bind_int64(s, 1, 哪天);
+        sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
+        sqlite3_bind_int(s, 3, a.关卡);
+        sqlite3_bind_int(s, 4, a.通过);
+    }
+    return 走(s);
+}
+
+作答库::结果 作答库::加周(int64_t 日, const char* 测, const 作答& a) {
+    sqlite3_stmt* s = 语句(k加周);
+    if (s) {
+        sqlite3_bind_int64(s, 1, 周一(日));
+        sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
+        sqlite3_bind_int(s, 3, a.通过);
+    }
+    return 走(s);
+}
+
 作答库::结果 作答库::加计数(const 作答& a) {
     // A clock before 1970 counts on day 0: negative days are the totals' place.
     const int64_t 日 = std::max<int64_t>(0, 日子(a.时间毫秒));
     if (a.练习) return 加练习计数(a);
     const char* 测 = 测试名(a.测试);
-    auto 走 = [&](sqlite3_stmt* s) -> 结果 {
-        if (!s) return 错误(sqlite3_errcode(库_));
-        int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        return rc == SQLITE_DONE || rc == SQLITE_ROW ? 结果{} : 错误(rc);
-    };
     结果 r;
     for (int i = 首项(a.测试); r && i < 首项(a.测试) + 项数(a.测试); ++i) {
         键位掩码 位 = 项位(a.测试, i);
         bool 播 = a.播放 & 位, 答 = a.回答 & 位;
         if (!播 && !答) continue;
         for (int64_t 哪天 : {日, k总计日}) {
-            sqlite3_stmt* s = 语句(k加项);
-            if (s) {
-                sqlite3_bind_int64(s, 1, 哪天);
-                sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
-                sqlite3_bind_int(s, 3, i);
-                sqlite3_bind_int(s, 4, 播);
-                sqlite3_bind_int(s, 5, 播 && !答);
-                sqlite3_bind_int(s, 6, !播 && 答);
-            }
-            if (!(r = 走(s))) return r;
+            if (!(r = 加项(哪天, 测, i, 播, 答))) return r;
         }
         // The schedule: right when both agree, wrong when either is alone.
         复习项 旧;
@@ -369,14 +395,7 @@ void 作答库::限制页数(int64_t 页) {
     }
     for (int64_t 哪天 : {日, k总计日}) {
         if (!r) break;
-        sqlite3_stmt* s = 语句(k加关);
-        if (s) {
-            sqlite3_bind_int64(s, 1, 哪天);
-            sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 3, a.关卡);
-            sqlite3_bind_int(s, 4, a.通过);
-        }
-        r = 走(s);
+        r = 加关(哪天, 测, a);
         if (r && a.测试 == 测试种类::音感)
             for (const auto& p : 配对(a.播放, a.回答)) {
                 sqlite3_stmt* q = 语句(k加对);
@@ -388,15 +407,7 @@ void 作答库::限制页数(int64_t 页) {
                 if (!(r = 走(q))) break;
             }
     }
-    if (r) {
-        sqlite3_stmt* s = 语句(k加周);
-        if (s) {
-            sqlite3_bind_int64(s, 1, 周一(日));
-            sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 3, a.通过);
-        }
-        r = 走(s);
-    }
+    if (r) r = 加周(日, 测, a);
     return r;
 }
 
@@ -405,37 +416,15 @@ void 作答库::限制页数(int64_t 页) {
 作答库::结果 作答库::加练习计数(const 作答& a) {
     const int64_t 日 = std::max<int64_t>(0, 日子(a.时间毫秒));
     const char* 测 = 作答名(a);
-    auto 走 = [&](sqlite3_stmt* s) -> 结果 {
-        if (!s) return 错误(sqlite3_errcode(库_));
-        int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        return rc == SQLITE_DONE || rc == SQLITE_ROW ? 结果{} : 错误(rc);
-    };
     结果 r;
     for (int64_t 哪天 : {日, k总计日}) {
         for (int i = 1; r && i <= 64; ++i) {
             const bool 播 = a.播放 & 琴键位(i), 答 = a.回答 & 琴键位(i);
             if (!播 && !答) continue;
-            sqlite3_stmt* s = 语句(k加项);
-            if (s) {
-                sqlite3_bind_int64(s, 1, 哪天);
-                sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
-                sqlite3_bind_int(s, 3, i);
-                sqlite3_bind_int(s, 4, 播);
-                sqlite3_bind_int(s, 5, 播 && !答);
-                sqlite3_bind_int(s, 6, !播 && 答);
-            }
-            r = 走(s);
+            r = 加项(哪天, 测, i, 播, 答);
         }
         if (!r) break;
-        sqlite3_stmt* s = 语句(k加关);
-        if (s) {
-            sqlite3_bind_int64(s, 1, 哪天);
-            sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 3, a.关卡);
-            sqlite3_bind_int(s, 4, a.通过);
-        }
-        r = 走(s);
+        r = 加关(哪天, 测, a);
         for (const auto& p : 配对(a.播放, a.回答)) {
             if (!r) break;
             sqlite3_stmt* q = 语句(k加练习对);
@@ -448,15 +437,7 @@ void 作答库::限制页数(int64_t 页) {
             r = 走(q);
         }
     }
-    if (r) {
-        sqlite3_stmt* s = 语句(k加周);
-        if (s) {
-            sqlite3_bind_int64(s, 1, 周一(日));
-            sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 3, a.通过);
-        }
-        r = 走(s);
-    }
+    if (r) r = 加周(日, 测, a);
     return r;
 }
 

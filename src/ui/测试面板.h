@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "services/练习题.h"
 #include "ui/按键组.h"
 #include "ui/测试阶段.h"
 #include "ui/记谱.h"
@@ -114,6 +115,8 @@ class 测试面板 : public 面板 {
     // Shows the verdict's notes on the screen's staff: the template's object "五线谱", or one
     // made in the top right corner when it has none. Each set-up of a level clears it.
     void 显示谱(const 记谱::谱面& 面);
+    // The same for an exercise's verdict (练习::谱面之于 and the like).
+    void 显示谱(const 练习::谱面& 面);
 
     // The captions of the current state and mode, and button 1's alone.
     void 显示按钮();

@@ -14,7 +14,8 @@ tests=$(realpath "${3:-build-test}")
 [ -f "$tests/CTestTestfile.cmake" ] || { echo "$tests has no tests: run ./test first"; exit 1; }
 work=$(mktemp -d /tmp/tingli-runs.XXXXXX)
 echo "logs and the build beside the tests in $work"
-git archive HEAD | tar -x -C "$work" --one-top-level=src
+mkdir "$work/src"
+git archive HEAD | tar -x -C "$work/src"
 cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release >"$work/configure.log" 2>&1
 
 # The build loop in a session of its own, stopped by its id when the runs are over.
@@ -27,13 +28,12 @@ sleep 20  # the build under way
 passed=0 failed=0
 for i in $(seq 1 "$runs"); do
     log="$work/run$i.log"
-    if (cd "$tests" && ctest -R 'SoundServer|ProgramCountdown|ProgramRhythm' \
-        --output-on-failure) >"$log" 2>&1; then
+    if (cd "$tests" && ctest -R 'SoundServer|ProgramCountdown|ProgramRhythm' -V) >"$log" 2>&1; then
         passed=$((passed + 1)); result=passed
     else
         failed=$((failed + 1)); result=FAILED
     fi
-    echo "run $i: $result; stalls the game reported: $(grep -c 'a stall was reported' "$log" || true)," \
+    echo "run $i: $result; stalls the game reported: $(grep -c -e 'a stall was reported' -e 'reported a stall' "$log" || true)," \
         "capture gaps measured again: $(grep -c 'capture gap' "$log" || true)," \
         "load $(cut -d' ' -f1 /proc/loadavg), $(date +%T)"
     [ "$result" = passed ] && rm -f "$log"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that includes point one way through the app's folders, from the top of this list down:
-#   program > screens (pitch rhythm levels home, none including another) > ads > ui > records
+#   program > screens (pitch rhythm levels home exercises, none including another) > ads > ui > records
 #   > services > toolkit > frame
 # that the engine includes nothing of the app, and that the engine's own layers point one way:
 #   backend (headless sdl) > the engine (loop/engine.*, loop/click.*) > ui > assets > scene
@@ -14,7 +14,7 @@ cd "$repo" || exit 2
 rank() {
     case $1 in
         program) echo 7 ;;
-        pitch | rhythm | levels | home) echo 6 ;;
+        pitch | rhythm | levels | home | exercises) echo 6 ;;
         ads) echo 5 ;;
         ui) echo 4 ;;
         records) echo 3 ;;

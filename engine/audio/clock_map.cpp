@@ -105,11 +105,12 @@ void ClockMap::engineFrame(double engineTime, double seconds, bool mayJump) {
         ++resyncs_;
         lastJump_ = error / rate_;
         moved_ += std::abs(lastJump_);
-        if (error < -kSlipBand * rate_) {
+        if (error < 0) {
+            // Sounds already placed play late by this much: a slip, whatever its size.
             ++slips_;
             worstSlip_ = std::max(worstSlip_, -lastJump_);
-            settleUntil_ = engineTime + kWindow;
         }
+        if (error < -kSlipBand * rate_) settleUntil_ = engineTime + kWindow;
         applied_ = target;
     }
 }

@@ -57,9 +57,10 @@ class ClockMap {
     // such jump (seconds, negative when the device fell behind).
     int resyncs() const { return resyncs_; }
     double lastJump() const { return lastJump_; }
-    // Main thread: how often the device fell behind by more than kSlipBand at once while a
-    // sequence was under way, the largest such slip (seconds) and how far the mapping moved in all
-    // while a sequence was under way (seconds, both directions).
+    // Main thread: how often the mapping moved back because the device fell behind (by more than
+    // kBehindBand, the sounds already placed then playing late by as much) while a sequence was
+    // under way, the largest such slip (seconds) and how far the mapping moved in all while a
+    // sequence was under way (seconds, both directions).
     int slips() const { return slips_; }
     double worstSlip() const { return worstSlip_; }
     double movedInSequences() const { return moved_; }

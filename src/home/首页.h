@@ -1,5 +1,6 @@
 // The home screen: starts a challenge run, opens free play, the history and the weak spots, starts
-// a practice round, asks for a video to support the author, and opens the join-group link.
+// a practice round, opens the exercises' list, asks for a video to support the author, and opens
+// the join-group link.
 #pragma once
 
 #include "ui/面板.h"

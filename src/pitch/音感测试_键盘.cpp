@@ -3,9 +3,9 @@
 // labels: each key's computer key in small, quiet type, and each white key's note name.
 #include "engine/loop/engine.h"
 #include "engine/ui/text.h"
-#include "pitch/琴键键位.h"
 #include "pitch/音感测试.h"
 #include "services/方法.h"
+#include "ui/琴键键位.h"
 
 namespace {
 constexpr const char* k偏好 = "键位提示";

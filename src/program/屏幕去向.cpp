@@ -1,6 +1,8 @@
 // Where the screens lead (see 屏幕去向.h).
 #include "program/屏幕去向.h"
 
+#include "exercises/更多练习.h"
+#include "exercises/练习面板.h"
 #include "home/历史成绩.h"
 #include "home/弱项分析.h"
 #include "levels/选关.h"
@@ -78,6 +80,20 @@ void 屏幕去向::开始弱项练习() {
                                             },
                                             "屏幕去向::节奏感练习"));
     }
+}
+
+void 屏幕去向::打开更多练习() {
+    UI::单例().显示面板<更多练习>(
+        更多练习::模板, UI层级::底层,
+        eng::Callback<更多练习*>([](更多练习* p) { p->初始化(); }, "屏幕去向::更多练习"));
+    预载(练习面板::所需());  // the exercises' templates and tones while the list is read
+}
+
+void 屏幕去向::打开练习(练习种类 种类, int 关卡) {
+    UI::单例().显示面板<练习面板>(
+        练习面板::模板之于(种类), UI层级::中层,
+        eng::Callback<练习面板*>([种类, 关卡](练习面板* p) { p->开始(种类, 关卡); },
+                                 "屏幕去向::练习"));
 }
 
 面板* 屏幕去向::体验(测试种类 测试, int 关卡) {

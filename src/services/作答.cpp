@@ -41,6 +41,16 @@ std::optional<测试种类> 测试于(const std::string& 名) {
     return std::nullopt;
 }
 
+const char* 作答名(const 作答& a) {
+    return a.练习 ? 练习::英文名(*a.练习) : 测试名(a.测试);
+}
+
+std::optional<练习种类> 练习于(const std::string& 名) {
+    for (int i = 0; i < 练习::种类数; ++i)
+        if (名 == 练习::英文名(static_cast<练习种类>(i))) return static_cast<练习种类>(i);
+    return std::nullopt;
+}
+
 std::optional<作答模式> 模式于(const std::string& 名) {
     if (名 == "challenge") return 作答模式::闯关;
     if (名 == "free") return 作答模式::自由体验;

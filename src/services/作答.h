@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "services/测试种类.h"
+#include "services/练习题.h"
 
 // Pitch: key k (1 to 25) is bit k-1. Rhythm: drum r (0 clap, 1 hat, 2 kick) on beat b (1 to 16)
 // is bit r*16 + b-1, the item number of that drum and beat.
@@ -18,6 +19,9 @@ enum class 作答模式 { 闯关, 自由体验, 练习 };
 struct 作答 {
     int64_t 时间毫秒 = 0;  // when it was judged: Unix time in milliseconds
     测试种类 测试 = 测试种类::音感;
+    // An answer of an exercise (intervals, chords, ...): 测试 is then unused, and the masks hold
+    // the exercise's answer items (练习::记录项) in place of keys.
+    std::optional<练习种类> 练习;
     作答模式 模式 = 作答模式::闯关;
     int 关卡 = 1;
     std::string 音色;   // the timbre the notes sounded in; empty where sounds have none
@@ -47,6 +51,9 @@ std::vector<int> 掩码琴键(键位掩码 m);  // ascending
 const char* 测试名(测试种类 t);
 const char* 模式名(作答模式 m);
 std::optional<测试种类> 测试于(const std::string& 名);
+// The name a row of the log carries: the test's, or the exercise's ("interval", "chord", ...).
+const char* 作答名(const 作答& a);
+std::optional<练习种类> 练习于(const std::string& 名);
 std::optional<作答模式> 模式于(const std::string& 名);
 
 // The drums in item order, as the rhythm test names them.

@@ -41,6 +41,15 @@ constexpr const char* k版本2 =
     "CREATE TABLE schedule(test TEXT NOT NULL, item INTEGER NOT NULL, box INTEGER NOT NULL,"
     " due_ms INTEGER NOT NULL, PRIMARY KEY(test, item)) WITHOUT ROWID;";
 
+// Version 3: the exercises' confusions, by exercise (their items are not keys).
+constexpr const char* k版本3 =
+    "CREATE TABLE day_exercise_pairs(day INTEGER NOT NULL, test TEXT NOT NULL,"
+    " played INTEGER NOT NULL, picked INTEGER NOT NULL, n INTEGER NOT NULL,"
+    " PRIMARY KEY(day, test, played, picked)) WITHOUT ROWID;";
+constexpr const char* k加练习对 =
+    "INSERT INTO day_exercise_pairs(day, test, played, picked, n) VALUES(?1, ?2, ?3, ?4, 1)"
+    " ON CONFLICT(day, test, played, picked) DO UPDATE SET n = n + 1";
+
 constexpr const char* k插入答案 =
     "INSERT INTO answers(at_ms, test, mode, level, timbre, played, answered, passed, replays,"
     " revived, response_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
@@ -80,6 +89,7 @@ std::string 列文本(sqlite3_stmt* s, int i) {
     作答 a;
     a.时间毫秒 = sqlite3_column_int64(s, 1);
     a.测试 = 测试于(列文本(s, 2)).value_or(测试种类::音感);
+    a.练习 = 练习于(列文本(s, 2));
     a.模式 = 模式于(列文本(s, 3)).value_or(作答模式::闯关);
     a.关卡 = sqlite3_column_int(s, 4);
     a.音色 = 列文本(s, 5);
@@ -265,6 +275,7 @@ void 作答库::限制页数(int64_t 页) {
                 r = 加计数(a);
             }
         }
+        if (r && v < 3) r = 执行(k版本3);
         if (r) r = 执行(("PRAGMA user_version = " + std::to_string(当前版本)).c_str());
         return r;
     });
@@ -289,7 +300,7 @@ void 作答库::限制页数(int64_t 页) {
     sqlite3_stmt* s = 语句(k插入答案);
     if (!s) return 错误(sqlite3_errcode(库_));
     sqlite3_bind_int64(s, 1, a.时间毫秒);
-    sqlite3_bind_text(s, 2, 测试名(a.测试), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, 作答名(a), -1, SQLITE_STATIC);
     sqlite3_bind_text(s, 3, 模式名(a.模式), -1, SQLITE_STATIC);
     sqlite3_bind_int(s, 4, a.关卡);
     绑文本(s, 5, a.音色);
@@ -308,32 +319,59 @@ void 作答库::限制页数(int64_t 页) {
     return 加计数(a);
 }
 
+作答库::结果 作答库::走(sqlite3_stmt* s) {
+    if (!s) return 错误(sqlite3_errcode(库_));
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? 结果{} : 错误(rc);
+}
+
+作答库::结果 作答库::加项(int64_t 哪天, const char* 测, int 项, bool 播, bool 答) {
+    sqlite3_stmt* s = 语句(k加项);
+    if (s) {
+        sqlite3_bind_int64(s, 1, 哪天);
+        sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
+        sqlite3_bind_int(s, 3, 项);
+        sqlite3_bind_int(s, 4, 播);
+        sqlite3_bind_int(s, 5, 播 && !答);
+        sqlite3_bind_int(s, 6, !播 && 答);
+    }
+    return 走(s);
+}
+
+作答库::结果 作答库::加关(int64_t 哪天, const char* 测, const 作答& a) {
+    sqlite3_stmt* s = 语句(k加关);
+    if (s) {
+        sqlite3_bind_int64(s, 1, 哪天);
+        sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
+        sqlite3_bind_int(s, 3, a.关卡);
+        sqlite3_bind_int(s, 4, a.通过);
+    }
+    return 走(s);
+}
+
+作答库::结果 作答库::加周(int64_t 日, const char* 测, const 作答& a) {
+    sqlite3_stmt* s = 语句(k加周);
+    if (s) {
+        sqlite3_bind_int64(s, 1, 周一(日));
+        sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
+        sqlite3_bind_int(s, 3, a.通过);
+    }
+    return 走(s);
+}
+
 作答库::结果 作答库::加计数(const 作答& a) {
     // A clock before 1970 counts on day 0: negative days are the totals' place.
     const int64_t 日 = std::max<int64_t>(0, 日子(a.时间毫秒));
+    if (a.练习) return 加练习计数(a);
     const char* 测 = 测试名(a.测试);
-    auto 走 = [&](sqlite3_stmt* s) -> 结果 {
-        if (!s) return 错误(sqlite3_errcode(库_));
-        int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        return rc == SQLITE_DONE || rc == SQLITE_ROW ? 结果{} : 错误(rc);
-    };
     结果 r;
     for (int i = 首项(a.测试); r && i < 首项(a.测试) + 项数(a.测试); ++i) {
         键位掩码 位 = 项位(a.测试, i);
         bool 播 = a.播放 & 位, 答 = a.回答 & 位;
         if (!播 && !答) continue;
         for (int64_t 哪天 : {日, k总计日}) {
-            sqlite3_stmt* s = 语句(k加项);
-            if (s) {
-                sqlite3_bind_int64(s, 1, 哪天);
-                sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
-                sqlite3_bind_int(s, 3, i);
-                sqlite3_bind_int(s, 4, 播);
-                sqlite3_bind_int(s, 5, 播 && !答);
-                sqlite3_bind_int(s, 6, !播 && 答);
-            }
-            if (!(r = 走(s))) return r;
+            if (!(r = 加项(哪天, 测, i, 播, 答))) return r;
         }
         // The schedule: right when both agree, wrong when either is alone.
         复习项 旧;
@@ -357,14 +395,7 @@ void 作答库::限制页数(int64_t 页) {
     }
     for (int64_t 哪天 : {日, k总计日}) {
         if (!r) break;
-        sqlite3_stmt* s = 语句(k加关);
-        if (s) {
-            sqlite3_bind_int64(s, 1, 哪天);
-            sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 3, a.关卡);
-            sqlite3_bind_int(s, 4, a.通过);
-        }
-        r = 走(s);
+        r = 加关(哪天, 测, a);
         if (r && a.测试 == 测试种类::音感)
             for (const auto& p : 配对(a.播放, a.回答)) {
                 sqlite3_stmt* q = 语句(k加对);
@@ -376,15 +407,37 @@ void 作答库::限制页数(int64_t 页) {
                 if (!(r = 走(q))) break;
             }
     }
-    if (r) {
-        sqlite3_stmt* s = 语句(k加周);
-        if (s) {
-            sqlite3_bind_int64(s, 1, 周一(日));
-            sqlite3_bind_text(s, 2, 测, -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 3, a.通过);
+    if (r) r = 加周(日, 测, a);
+    return r;
+}
+
+// An exercise's answer: its items, its level and week, and its confusions (a missed item paired
+// with the wrong pick closest to it); no review schedule.
+作答库::结果 作答库::加练习计数(const 作答& a) {
+    const int64_t 日 = std::max<int64_t>(0, 日子(a.时间毫秒));
+    const char* 测 = 作答名(a);
+    结果 r;
+    for (int64_t 哪天 : {日, k总计日}) {
+        for (int i = 1; r && i <= 64; ++i) {
+            const bool 播 = a.播放 & 琴键位(i), 答 = a.回答 & 琴键位(i);
+            if (!播 && !答) continue;
+            r = 加项(哪天, 测, i, 播, 答);
         }
-        r = 走(s);
+        if (!r) break;
+        r = 加关(哪天, 测, a);
+        for (const auto& p : 配对(a.播放, a.回答)) {
+            if (!r) break;
+            sqlite3_stmt* q = 语句(k加练习对);
+            if (q) {
+                sqlite3_bind_int64(q, 1, 哪天);
+                sqlite3_bind_text(q, 2, 测, -1, SQLITE_STATIC);
+                sqlite3_bind_int(q, 3, p.播放键);
+                sqlite3_bind_int(q, 4, p.选中键);
+            }
+            r = 走(q);
+        }
     }
+    if (r) r = 加周(日, 测, a);
     return r;
 }
 
@@ -435,6 +488,8 @@ int64_t 作答库::条数() {
                int i = sqlite3_column_int(s, 1);
                项统计 v{sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3),
                         sqlite3_column_int64(s, 4)};
+               if (auto x = 练习于(列文本(s, 0)); x && i >= 1 && i <= 64)
+                   出.练习[static_cast<size_t>(*x)].项[static_cast<size_t>(i)] = v;
                if (t == 测试种类::音感 && i >= 1 && i <= 25) 出.琴键[static_cast<size_t>(i)] = v;
                if (t == 测试种类::节奏感 && i >= 0 && i < 节拍项数)
                    出.节拍[static_cast<size_t>(i)] = v;
@@ -446,7 +501,11 @@ int64_t 作答库::条数() {
                [&](sqlite3_stmt* s) {
                    auto t = 测试于(列文本(s, 0));
                    int l = sqlite3_column_int(s, 1);
-                   if (!t || l < 1 || l > 10) return;
+                   if (l < 1 || l > 10) return;
+                   if (auto x = 练习于(列文本(s, 0)))
+                       出.练习[static_cast<size_t>(*x)].关卡[static_cast<size_t>(l)] = {
+                           sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3)};
+                   if (!t) return;
                    auto& 表 = *t == 测试种类::音感 ? 出.音感关卡 : 出.节奏感关卡;
                    表[static_cast<size_t>(l)] = {sqlite3_column_int64(s, 2),
                                                  sqlite3_column_int64(s, 3)};
@@ -463,10 +522,23 @@ int64_t 作答库::条数() {
         r = 查("SELECT week, test, answers, passed FROM week_levels WHERE week >= ?1 ORDER BY week",
                [&](sqlite3_stmt* s) {
                    int64_t w = sqlite3_column_int64(s, 0);
-                   if (出.每周.empty() || 出.每周.back().周 != w) 出.每周.push_back({w, {}, {}});
                    auto t = 测试于(列文本(s, 1));
+                   if (!t) return;  // an exercise's week: the two tests' figures only
+                   if (出.每周.empty() || 出.每周.back().周 != w) 出.每周.push_back({w, {}, {}});
                    通过统计 v{sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3)};
                    (t == 测试种类::节奏感 ? 出.每周.back().节奏感 : 出.每周.back().音感) = v;
+               });
+    if (r && 版本() >= 3)
+        r =
+            查("SELECT test, played, picked, sum(n) AS c FROM day_exercise_pairs WHERE day >= ?1"
+               " GROUP BY test, played, picked ORDER BY c DESC, played, picked",
+               [&](sqlite3_stmt* s) {
+                   auto x = 练习于(列文本(s, 0));
+                   if (!x) return;
+                   auto& 表 = 出.练习[static_cast<size_t>(*x)].混淆;
+                   if (表.size() < 混淆条数)
+                       表.push_back({sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
+                                     sqlite3_column_int64(s, 3)});
                });
     return r;
 }

@@ -24,7 +24,8 @@ struct sqlite3_stmt;
 class 作答库 {
   public:
     // Version 1: the answers alone. Version 2: the per-day counts and the review schedule.
-    static constexpr int 当前版本 = 2;
+    // Version 3: the exercises' confusions.
+    static constexpr int 当前版本 = 3;
     static constexpr const char* 文件名 = "answers.sqlite3";
 
     enum class 故障 { 无, 损坏, 占用, 只读, 写不下, 其他 };
@@ -72,6 +73,13 @@ class 作答库 {
     结果 迁移();
     结果 写一条(const 作答& a);
     结果 加计数(const 作答& a);  // the day counts and the schedule of one answer
+    结果 加练习计数(const 作答& a);
+    // One step of a prepared statement, then reset; an error if it failed or was never made.
+    结果 走(sqlite3_stmt* s);
+    // The rows both kinds of answer count into: an item's day row, a level's, the week's.
+    结果 加项(int64_t 哪天, const char* 测, int 项, bool 播, bool 答);
+    结果 加关(int64_t 哪天, const char* 测, const 作答& a);
+    结果 加周(int64_t 日, const char* 测, const 作答& a);
     结果 事务(const std::function<结果()>& 做);
     sqlite3_stmt* 语句(const char* sql);
 

@@ -8,6 +8,13 @@ double 项统计::正确率() const {
     return n ? double(对()) / double(n) : 0;
 }
 
+int64_t 练习统计::作答数() const {
+    int64_t n = 0;
+    for (const auto& l : 关卡)
+        n += l.作答;
+    return n;
+}
+
 int64_t 弱项统计::作答数(测试种类 t) const {
     int64_t n = 0;
     for (const auto& l : t == 测试种类::音感 ? 音感关卡 : 节奏感关卡)

@@ -38,12 +38,22 @@ struct 周统计 {
     通过统计 音感, 节奏感;
 };
 
+// One exercise's figures: by answer item as the log numbers them (练习::记录项), by level, and
+// its confusions (the item played, the item picked in its place).
+struct 练习统计 {
+    std::array<项统计, 65> 项{};      // by item 1 to 64 (0 unused)
+    std::array<通过统计, 11> 关卡{};  // by level 1 to 10
+    std::vector<混淆计数> 混淆;       // most common first
+    int64_t 作答数() const;
+};
+
 struct 弱项统计 {
     std::array<项统计, 26> 琴键{};                      // by key 1 to 25 (0 unused)
     std::array<项统计, 节拍项数> 节拍{};                // by item: drum*16 + beat-1
     std::array<通过统计, 11> 音感关卡{}, 节奏感关卡{};  // by level 1 to 10 (0 unused)
     std::vector<混淆计数> 混淆;                         // most common first
     std::vector<周统计> 每周;                           // oldest first; only weeks with answers
+    std::array<练习统计, 练习::种类数> 练习{};          // by 练习种类
 
     int64_t 作答数(测试种类 t) const;
     // One drum over its 16 beats; the on-beats 1, 5, 9 and 13 of all drums, or the other beats.

@@ -66,6 +66,12 @@ const char* 名称(练习种类 种类);
 std::string 项名(练习种类 种类, int 项);
 // A note's name from its MIDI number, sharps for black keys: 60 is "C4", 61 "C#4".
 std::string 音符名(int midi);
+// An answer item as the answer log numbers it (1 to 64, one bit each in its masks), and back
+// (-1 for a number that is no item of the exercise): intervals their semitones, chords their
+// quality + 1 and their inversion 转位项 + 1 + n, scales and degrees their number + 1, dictation
+// its key (1 to 25).
+int 记录项(练习种类 种类, int 项);
+int 项之于记录(练习种类 种类, int 记录);
 // The key for a preference or a log line: "interval", "chord", "scale", "degree", "dictation".
 const char* 英文名(练习种类 种类);
 

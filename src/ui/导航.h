@@ -1,9 +1,11 @@
 // Where the screens lead, as the screens see it: the home screen opens free play and the history,
-// the weak-spots screen and practice, and the level select opens a test at one level. The program
-// supplies the one implementation, so no screen shows or knows another.
+// the weak-spots screen and practice, the exercises' list (which opens an exercise), and the level
+// select opens a test at one level. The program supplies the one implementation, so no screen shows
+// or knows another.
 #pragma once
 
 #include "services/测试种类.h"
+#include "services/练习题.h"
 
 class 面板;
 
@@ -19,6 +21,10 @@ class 导航 {
     // A practice round on the weak spots: a level of the test whose items go wrong more, its
     // notes drawn from the answer log's weights.
     virtual void 开始弱项练习() = 0;
+    // The list of the exercises beyond the two tests, on the bottom layer.
+    virtual void 打开更多练习() = 0;
+    // An exercise at level 关卡 (within the levels open), on the middle layer.
+    virtual void 打开练习(练习种类 种类, int 关卡) = 0;
     // A test at level 关卡 in free play, on the middle layer; the shown panel (null when none).
     virtual 面板* 体验(测试种类 测试, int 关卡) = 0;
 

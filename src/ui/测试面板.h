@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "services/练习题.h"
 #include "ui/按键组.h"
 #include "ui/测试阶段.h"
 #include "ui/记谱.h"
@@ -103,10 +104,19 @@ class 测试面板 : public 面板 {
     virtual void 测试完成(bool 通过) = 0;
     // Shows a rewarded video and runs `奖励` once it has paid out (the revive; see 看广告.h).
     virtual void 看广告后(std::function<void()> 奖励) = 0;
+    // A result button (1 or 2) pressed after a verdict: a screen with steps of its own after the
+    // verdict takes the press and returns true; the base's steps (revive, next level) run on
+    // false.
+    virtual bool 判定后按下(int 按钮) {
+        (void)按钮;
+        return false;
+    }
 
     // Shows the verdict's notes on the screen's staff: the template's object "五线谱", or one
     // made in the top right corner when it has none. Each set-up of a level clears it.
     void 显示谱(const 记谱::谱面& 面);
+    // The same for an exercise's verdict (练习::谱面之于 and the like).
+    void 显示谱(const 练习::谱面& 面);
 
     // The captions of the current state and mode, and button 1's alone.
     void 显示按钮();
@@ -114,6 +124,8 @@ class 测试面板 : public 面板 {
     void 设按钮可交互(bool 可以);
     void 设文本(const std::string& 名称, const std::string& 文本);
     static bool 含(const std::vector<int>& v, int k);
+    // Where the verdict marks sit on their keys from now on (a screen whose keys change).
+    void 设标记位置(eng::Vec2 位置) { 标记位置_ = 位置; }
 
     按键组 键组_;  // the test's keys; 键组_.可点 is the switch for key clicks
 

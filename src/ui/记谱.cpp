@@ -61,20 +61,104 @@ bool 不同(const 谱面& 面) {
     return a != b;
 }
 
-// A chord with no key: a black key as a sharp, unless that puts it less than a third above the
-// note below and its flat is further up (C-Eb-G, C-E-G-Bb, and F-Gb rather than two noteheads
-// on one step).
-std::vector<拼法> 和弦拼写(const std::vector<int>& 音, std::optional<调> 在调) {
+// Whether two notes 半音 semitones apart, written 字距 letters apart, are spelled as that
+// interval usually is (a third as a third, not a second; a tritone as a fourth or a fifth).
+bool 常见跨度(int 半音, int 字距) {
+    constexpr std::array<int, 12> 跨{0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
+    int 余 = 半音 % 12, d = 字距 - 7 * (半音 / 12);
+    return d == 跨[static_cast<size_t>(余)] || (余 == 6 && d == 4);
+}
+
+// Notes with no key: each black key as a sharp or a flat, whichever way puts fewest noteheads
+// of a chord on one step, then spells most neighbours as their interval (C-Eb-G, a minor third
+// as a third), then uses fewest flats.
+std::vector<拼法> 无调拼写(const std::vector<int>& 音, bool 和弦) {
+    std::vector<size_t> 黑;
+    for (size_t i = 0; i < 音.size(); ++i)
+        if (白键字母(模(音[i], 12)) < 0) 黑.push_back(i);
+    std::vector<拼法> 拼, 最好;
+    for (int n : 音)
+        拼.push_back(拼写(n, std::nullopt));
+    if (黑.size() > 12) return 拼;  // sharps: too many ways to weigh
+    std::array<int, 3> 最好分{1 << 30, 0, 0};
+    for (unsigned 选 = 0; 选 < (1u << 黑.size()); ++选) {
+        std::array<int, 3> 分{0, 0, 0};
+        for (size_t b = 0; b < 黑.size(); ++b) {
+            bool 降 = (选 >> b & 1u) != 0;
+            拼[黑[b]] = 降 ? 降号拼写(音[黑[b]]) : 拼写(音[黑[b]], std::nullopt);
+            分[2] += 降 ? 1 : 0;
+        }
+        for (size_t i = 0; i + 1 < 拼.size(); ++i) {
+            int 字距 = std::abs(音级(拼[i + 1]) - 音级(拼[i]));
+            if (和弦 && 字距 == 0) ++分[0];
+            if (!常见跨度(std::abs(音[i + 1] - 音[i]), 字距)) ++分[1];
+        }
+        if (最好.empty() || 分 < 最好分) {
+            最好分 = 分;
+            最好 = 拼;
+        }
+    }
+    return 最好;
+}
+
+// The key that spells 音 best near a tonic: most distinct letters (a scale uses each once),
+// then most of the notes in the key, then the tonic's own major key, then fewest accidentals.
+调 合适调(const std::vector<int>& 音, 调 主调) {
+    调 最好 = 主调;
+    std::array<int, 4> 最好分{1 << 30, 0, 0, 0};
+    for (int k = -7; k <= 7; ++k) {
+        std::array<bool, 7> 用过{};
+        int 字母数 = 0, 调内 = 0;
+        for (int n : 音) {
+            拼法 p = 拼写(n, 调{k});
+            if (!用过[static_cast<size_t>(p.字母)]) ++字母数;
+            用过[static_cast<size_t>(p.字母)] = true;
+            for (int d = 0; d < 7; ++d)
+                if (模(7 * k + 大调音程[static_cast<size_t>(d)], 12) == 模(n, 12)) ++调内;
+        }
+        std::array<int, 4> 分{-字母数, -调内, k == 主调.五度 ? 0 : 1, std::abs(k)};
+        if (分 < 最好分) {
+            最好分 = 分;
+            最好 = 调{k};
+        }
+    }
+    return 最好;
+}
+
+// Seven pitch classes from a tonic read as a scale: each a letter of its own, in order up from
+// the tonic's (G harmonic minor: G A Bb C D Eb F#). None when that needs a double sharp or flat
+// or the notes are not seven pitch classes.
+std::optional<std::vector<拼法>> 音阶拼写(const std::vector<int>& 音, int 主音) {
+    std::vector<int> 类;
+    for (int n : 音)
+        类.push_back(模(n - 主音, 12));
+    std::sort(类.begin(), 类.end());
+    类.erase(std::unique(类.begin(), 类.end()), 类.end());
+    if (类.size() != 7 || 类.front() != 0) return std::nullopt;
+    const int 首字母 = 拼写(主音, 调::主音(主音)).字母;
     std::vector<拼法> 拼;
     for (int n : 音) {
-        拼法 p = 拼写(n, 在调);
-        if (!在调 && !拼.empty() && p.升降 != 0) {
-            拼法 降 = 降号拼写(n);
-            int 下 = 音级(拼.back()), 升距 = 音级(p) - 下;
-            if (升距 < 2 && 音级(降) - 下 > 升距) p = 降;
-        }
-        拼.push_back(p);
+        auto 序 = std::find(类.begin(), 类.end(), 模(n - 主音, 12)) - 类.begin();
+        int 字母 = (首字母 + static_cast<int>(序)) % 7;
+        int 升降 = 模(n - 自然音[static_cast<size_t>(字母)] + 6, 12) - 6;
+        if (std::abs(升降) > 1) return std::nullopt;
+        拼.push_back(成拼法(n, 字母, 升降));
     }
+    return 拼;
+}
+
+// A group's notes spelled, in the order given: by the key, the key that fits them near the
+// tonic, or with no key as 无调拼写 weighs it.
+std::vector<拼法> 拼写组(const std::vector<int>& 音, const 谱面& 面, bool 和弦) {
+    std::optional<调> 用调 = 面.在调;
+    if (!用调 && 面.主音 >= 0) {
+        if (auto 阶 = 音阶拼写(音, 面.主音)) return *阶;
+        用调 = 合适调(音, 调::主音(面.主音));
+    }
+    if (!用调) return 无调拼写(音, 和弦);
+    std::vector<拼法> 拼;
+    for (int n : 音)
+        拼.push_back(拼写(n, 用调));
     return 拼;
 }
 
@@ -87,14 +171,15 @@ std::vector<std::vector<音符>> 分列(const std::vector<int>& 音, const 谱�
         return std::find(面.音.begin(), 面.音.end(), n) == 面.音.end();
     };
     if (面.排 == 排法::先后) {
+        std::vector<拼法> 拼 = 拼写组(音, 面, false);
         for (size_t i = 0; i < 音.size(); ++i)
-            列.push_back({{音[i], 拼写(音[i], 面.在调), 错了(i, 音[i])}});
+            列.push_back({{音[i], 拼[i], 错了(i, 音[i])}});
         return 列;
     }
     std::vector<int> 升序 = 音;
     std::sort(升序.begin(), 升序.end());
     升序.erase(std::unique(升序.begin(), 升序.end()), 升序.end());
-    std::vector<拼法> 拼 = 和弦拼写(升序, 面.在调);
+    std::vector<拼法> 拼 = 拼写组(升序, 面, true);
     std::vector<音符> 和弦;
     for (size_t i = 0; i < 升序.size(); ++i)
         和弦.push_back({升序[i], 拼[i], 错了(i, 升序[i])});

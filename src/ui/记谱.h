@@ -45,8 +45,12 @@ enum class 记号 { 无, 升, 降, 还原 };
 struct 谱面 {
     std::vector<int> 音;  // MIDI notes
     排法 排 = 排法::先后;
-    std::optional<调> 在调;
-    std::vector<int> 玩家;  // the player's answer in the same grouping; empty: none shown
+    std::optional<调> 在调;  // spells every note
+    std::vector<int> 玩家;   // the player's answer in the same grouping; empty: none shown
+    // Without 在调: a tonic (MIDI), each group spelled in the key that fits it best near it
+    // (a scale one letter a note); -1, none: black keys as sharps or flats as their neighbours
+    // read best (C-Eb-G, not C-D#-G).
+    int 主音 = -1;
 };
 
 // One notehead. x in staff spaces from the staff's left end; 位 in steps above its staff's

@@ -9,10 +9,10 @@
 #include "engine/audio/mixer.h"
 #include "engine/platform/key_names.h"
 #include "heard_keys.h"
-#include "pitch/琴键键位.h"
 #include "pitch_fixture.h"
 #include "support/key_press.h"
 #include "support/signal_analysis.h"
+#include "ui/琴键键位.h"
 
 namespace {
 

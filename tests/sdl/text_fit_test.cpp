@@ -21,6 +21,7 @@
 #include "home/弱项分析.h"
 #include "records/资源.h"
 #include "services/作答记录.h"
+#include "services/练习进度.h"
 #include "services/语言.h"
 #include "support/engine_fixture.h"
 #include "support/game_start.h"
@@ -225,6 +226,26 @@ TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
     e().runFor(0.5);
     if (auto* p = UI::单例().获取面板<面板>(弱项分析::模板)) p->隐藏自己();
     e().runFor(0.5);
+
+    // The exercises at their top levels (the most names, the longest melody) and a verdict each.
+    for (int i = 0; i < 练习::种类数; ++i)
+        练习进度::通过(static_cast<练习种类>(i), 9);
+    clickPath("更多练习");
+    e().runFor(0.5);
+    check("exercises");
+    for (const char* name : {"音程", "和弦", "音阶", "调内音级", "旋律听写"}) {
+        const std::string root = std::string(name) == "旋律听写" ? "听写" : "练习";
+        clickPath(std::string("更多练习/") + name);
+        e().runFor(9);  // the question has sounded
+        check(std::string("exercise ") + name);
+        clickPath("提交");  // nothing picked: wrong, the answer shown
+        e().runFor(0.3);
+        check(std::string("exercise verdict ") + name);
+        clickPath(root + "/返回");
+        e().runFor(0.3);
+    }
+    clickPath("更多练习/返回");
+    e().runFor(0.3);
 
     clickPath("闯关模式");
     e().runFor(1);

@@ -102,12 +102,12 @@ TEST(StaffLayout, AnswersLandOnTheLinesAndSpacesOfTheirSteps) {
          "谱号 低音\n"
          "列0 低 F3 位6 加线0 无 正 偏\n"
          "列0 低 Gb3 位7 加线0 降 正\n"},
-        {"three keys side by side: the middle one across the stem, the lowest further out",
+        {"three keys side by side: F and F# on one step across the stem from G, F further out",
          {{53, 54, 55}, 排法::同时, {}, {}},
          "谱号 低音\n"
          "列0 低 F3 位6 加线0 无 正 偏2\n"
-         "列0 低 Gb3 位7 加线0 降 正 偏\n"
-         "列0 低 G3 位7 加线0 还原 正\n"},
+         "列0 低 F#3 位6 加线0 升 正 偏\n"
+         "列0 低 G3 位7 加线0 无 正\n"},
         {"the player's chord beside the right one: the differing note marked",
          {{60, 64, 67}, 排法::同时, {}, {60, 63, 67}},
          "谱号 高音\n"
@@ -130,6 +130,39 @@ TEST(StaffLayout, AnswersLandOnTheLinesAndSpacesOfTheirSteps) {
          "谱号 高音\n"
          "列0 高 C4 位-2 加线-1 无 正\n"
          "列0 高 G4 位2 加线0 无 正\n"},
+        {"a minor third from middle C with no key: a third, so E flat",
+         {{60, 63}, 排法::先后, {}, {}},
+         "谱号 高音\n"
+         "列0 高 C4 位-2 加线-1 无 正\n"
+         "列1 高 Eb4 位0 加线0 降 正\n"},
+        {"E flat major with no key: stacked thirds",
+         {{63, 67, 70}, 排法::同时, {}, {}},
+         "谱号 高音\n"
+         "列0 高 Eb4 位0 加线0 降 正\n"
+         "列0 高 G4 位2 加线0 无 正\n"
+         "列0 高 Bb4 位4 加线0 降 正\n"},
+        {"C melodic minor from its tonic: one letter a note",
+         {{60, 62, 63, 65, 67, 69, 71, 72}, 排法::先后, {}, {}, 60},
+         "谱号 高音\n"
+         "列0 高 C4 位-2 加线-1 无 正\n"
+         "列1 高 D4 位-1 加线0 无 正\n"
+         "列2 高 Eb4 位0 加线0 降 正\n"
+         "列3 高 F4 位1 加线0 无 正\n"
+         "列4 高 G4 位2 加线0 无 正\n"
+         "列5 高 A4 位3 加线0 无 正\n"
+         "列6 高 B4 位4 加线0 无 正\n"
+         "列7 高 C5 位5 加线0 无 正\n"},
+        {"A harmonic minor from its tonic: G sharp",
+         {{69, 71, 72, 74, 76, 77, 80, 81}, 排法::先后, {}, {}, 69},
+         "谱号 高音\n"
+         "列0 高 A4 位3 加线0 无 正\n"
+         "列1 高 B4 位4 加线0 无 正\n"
+         "列2 高 C5 位5 加线0 无 正\n"
+         "列3 高 D5 位6 加线0 无 正\n"
+         "列4 高 E5 位7 加线0 无 正\n"
+         "列5 高 F5 位8 加线0 无 正\n"
+         "列6 高 G#5 位9 加线0 升 正\n"
+         "列7 高 A5 位10 加线1 无 正\n"},
         {"nothing to show", {{}, 排法::同时, {}, {60}}, "谱号 高音\n"},
     };
     for (const Case& c : cases) {

@@ -30,10 +30,11 @@ void writeCsvHeader(std::ostream& out) {
 }
 
 void writeCsvRow(std::ostream& out, int64_t id, const 作答& a) {
-    out << id << ',' << isoTime(a.时间毫秒) << ',' << 测试名(a.测试) << ',' << 模式名(a.模式) << ','
-        << a.关卡 << ',' << csvField(a.音色) << ',' << csvField(掩码文本(a.测试, a.播放)) << ','
-        << csvField(掩码文本(a.测试, a.回答)) << ',' << (a.通过 ? 1 : 0) << ',' << a.重播 << ','
-        << (a.复活 ? 1 : 0) << ',';
+    out << id << ',' << isoTime(a.时间毫秒) << ',' << 作答名(a) << ',' << 模式名(a.模式) << ','
+        << a.关卡 << ',' << csvField(a.音色) << ','
+        << csvField(掩码文本(a.练习 ? 测试种类::音感 : a.测试, a.播放)) << ','
+        << csvField(掩码文本(a.练习 ? 测试种类::音感 : a.测试, a.回答)) << ',' << (a.通过 ? 1 : 0)
+        << ',' << a.重播 << ',' << (a.复活 ? 1 : 0) << ',';
     if (a.用时毫秒) out << *a.用时毫秒;
     out << "\r\n";
 }

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "engine/backend/sdl/quiet_alsa.h"
 #include "engine/backend/sdl/realtime_thread.h"
@@ -29,10 +31,17 @@ class SdlDevice final : public AudioDevice {
     int frames_;
 };
 
+// TINGLI_AUDIO_REALTIME=off: the audio thread stays at the priority SDL gives it (what an
+// ordinary desktop without a real-time service gets), for measuring that case.
+bool realtimeAllowed() {
+    const char* v = std::getenv("TINGLI_AUDIO_REALTIME");
+    return !(v && std::string(v) == "off");
+}
+
 void callback(void* mixer, unsigned char* stream, int len) {
     // SDL only raises its audio thread's nice level, which a fully loaded machine's scheduler
     // may still keep waiting for milliseconds: long enough to run the server's stream dry.
-    thread_local const bool realtime = raiseToRealtime();
+    thread_local const bool realtime = realtimeAllowed() && raiseToRealtime();
     (void)realtime;
     auto frames = static_cast<size_t>(len) / (sizeof(float) * Mixer::kChannels);
     static_cast<Mixer*>(mixer)->pull(reinterpret_cast<float*>(stream), frames,
@@ -40,6 +49,14 @@ void callback(void* mixer, unsigned char* stream, int len) {
 }
 
 }  // namespace
+
+int deviceBufferFrames() {
+    if (const char* v = std::getenv("TINGLI_AUDIO_BUFFER")) {
+        const int asked = std::atoi(v);
+        if (asked >= 64 && asked <= 8192 && (asked & (asked - 1)) == 0) return asked;
+    }
+    return Mixer::kDefaultDeviceBuffer;
+}
 
 std::unique_ptr<AudioDevice> openSdlAudioDevice(DeviceMixer& mixer, std::string* error) {
     quietAlsaErrors();
@@ -53,7 +70,8 @@ std::unique_ptr<AudioDevice> openSdlAudioDevice(DeviceMixer& mixer, std::string*
     want.freq = Mixer::kRate;
     want.format = AUDIO_F32SYS;
     want.channels = Mixer::kChannels;
-    want.samples = Mixer::kDefaultDeviceBuffer;
+    const int frames = deviceBufferFrames();
+    want.samples = static_cast<Uint16>(frames);
     want.callback = &callback;
     want.userdata = &mixer;
     SDL_AudioSpec have{};
@@ -61,7 +79,7 @@ std::unique_ptr<AudioDevice> openSdlAudioDevice(DeviceMixer& mixer, std::string*
     // callback always sees what the mixer makes.
     SDL_AudioDeviceID id =
         SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (id != 0 && have.samples > Mixer::kDefaultDeviceBuffer) {
+    if (id != 0 && have.samples > frames) {
         // The device insists on more; reopen asking SDL to keep our size with its own buffering.
         SDL_CloseAudioDevice(id);
         id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

@@ -1,5 +1,5 @@
 // The program's audio output on SDL's default device (48 kHz float stereo, at most
-// Mixer::kDefaultDeviceBuffer frames per callback): a device mixer whose device is an SDL audio
+// deviceBufferFrames() frames per callback): a device mixer whose device is an SDL audio
 // device, reopened when it is lost (see device_mixer.h). Each device holds its own initialisation
 // of SDL's audio subsystem, so a reopen also reconnects to a sound server that was restarted.
 #pragma once
@@ -10,6 +10,10 @@
 #include "engine/audio/device_mixer.h"
 
 namespace eng {
+
+// Frames per callback asked of SDL: Mixer::kDefaultDeviceBuffer, or TINGLI_AUDIO_BUFFER (a
+// power of two from 64 to 8192) for measuring other sizes.
+int deviceBufferFrames();
 
 // Opens SDL's default output device for `mixer`, its callback pulling from the mixer; null and a
 // reason when there is none.

@@ -1,5 +1,5 @@
 // The computer keys of the piano keys (see 琴键键位.h).
-#include "pitch/琴键键位.h"
+#include "ui/琴键键位.h"
 
 namespace 琴键键位 {
 

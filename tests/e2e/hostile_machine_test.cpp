@@ -303,9 +303,10 @@ TEST_F(HostileMachineRun, NoCjkFontIsAMessageBoxNamingThePackage) {
 }
 
 // Under a limit on address space the game either runs to its end or says in one line that
-// memory ran out and exits with status 1 (never killed or aborted), and the save file stays
-// whole; at least one of the limits tried is small enough for that. The sanitizers reserve
-// terabytes of address space, so a sanitizer build's program cannot run under such a limit.
+// memory ran out and exits with status 1 (never killed or aborted, never running on past a
+// routine that ran out), and the save file stays whole; at least one of the limits tried is small
+// enough for that. The sanitizers reserve terabytes of address space, so a sanitizer build's
+// program cannot run under such a limit.
 TEST_F(HostileMachineRun, RunningOutOfMemoryIsOneLineAndStatus1) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "built with AddressSanitizer, which cannot run under a small address-space "
@@ -334,6 +335,9 @@ TEST_F(HostileMachineRun, RunningOutOfMemoryIsOneLineAndStatus1) {
                           kHeadlessEnv, scratch, kTimeLimit);
         EXPECT_FALSE(r.timedOut) << r.err;
         EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal << ": " << r.err;
+        // Out of memory in a routine or a frame callback ends the game too, not logged as a
+        // failing step while the game runs on.
+        EXPECT_EQ(linesWith(r.err, "bad_alloc"), 0u) << r.err;
         if (r.exitCode == 1) {
             ++ranOut;
             EXPECT_EQ(linesWith(r.err, "tingli: out of memory"), 1u) << r.err;

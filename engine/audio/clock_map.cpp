@@ -101,15 +101,16 @@ void ClockMap::engineFrame(double engineTime, double seconds, bool mayJump) {
         applied_ = target;
         return;
     }
+    // A device clock that runs fast (a few hundred ppm against ours) only eats into the
+    // look-ahead: following it by milliseconds would put the next steps late by as much. It is
+    // followed only once it has eaten kAheadBand of it, and that move is a slip too.
     if (error < -kBehindBand * rate_ || error > kAheadBand * rate_) {
         ++resyncs_;
         lastJump_ = error / rate_;
         moved_ += std::abs(lastJump_);
-        if (error < 0) {
-            // Sounds already placed play late by this much: a slip, whatever its size.
-            ++slips_;
-            worstSlip_ = std::max(worstSlip_, -lastJump_);
-        }
+        // Sounds already placed play off their steps by this much: a slip, whatever its size.
+        ++slips_;
+        worstSlip_ = std::max(worstSlip_, std::abs(lastJump_));
         if (error < -kSlipBand * rate_) settleUntil_ = engineTime + kWindow;
         applied_ = target;
     }

@@ -21,8 +21,8 @@
 // The mapping used for placement takes the estimate as it is while the caller says no sequence
 // would be disturbed. During a sequence it holds, so the sequence's sounds keep their sample
 // distance on the device whatever its clock does against the steady clock; it moves (a counted
-// jump) only when the device itself moved: kBehindBand behind (a slip) or kAheadBand ahead (a
-// device clock running fast has eaten into the look-ahead's margin).
+// jump, a slip) only when the device itself moved: kBehindBand behind, or kAheadBand ahead (a
+// device clock running fast has eaten that much of the look-ahead's margin).
 #pragma once
 
 #include <array>
@@ -57,10 +57,11 @@ class ClockMap {
     // such jump (seconds, negative when the device fell behind).
     int resyncs() const { return resyncs_; }
     double lastJump() const { return lastJump_; }
-    // Main thread: how often the mapping moved back because the device fell behind (by more than
-    // kBehindBand, the sounds already placed then playing late by as much) while a sequence was
-    // under way, the largest such slip (seconds) and how far the mapping moved in all while a
-    // sequence was under way (seconds, both directions).
+    // Main thread: how often the mapping moved while a sequence was under way (back when the
+    // device fell behind by more than kBehindBand, on when it ran ahead by more than kAheadBand:
+    // the sounds already placed then play off their steps by as much), the largest such slip
+    // (seconds) and how far the mapping moved in all while a sequence was under way (seconds,
+    // both directions).
     int slips() const { return slips_; }
     double worstSlip() const { return worstSlip_; }
     double movedInSequences() const { return moved_; }
@@ -71,7 +72,7 @@ class ClockMap {
     static constexpr int kSlipCallbacks = 8;  // paced readings in a row below: fell behind
     static constexpr double kSlipBand = 0.002;    // seconds below the estimate that count
     static constexpr double kBehindBand = 0.001;  // seconds: a sequence's mapping moves back
-    static constexpr double kAheadBand = 0.003;   // seconds: a sequence's mapping moves on
+    static constexpr double kAheadBand = 0.020;   // seconds: a sequence's mapping moves on
 
   private:
     struct Callback {

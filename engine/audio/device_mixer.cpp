@@ -38,7 +38,7 @@ void DeviceMixer::update(double engineTime) {
         if (report_) {
             char line[160];
             std::snprintf(line, sizeof line,
-                          "%s (%d late, the device %.1f ms behind at worst, %d late callbacks)",
+                          "%s (%d late, the device %.1f ms off at worst, %d late callbacks)",
                           kStallLine, t.lateSounds, t.worstSlip * 1e3, t.lateCallbacks);
             report_(line);
         }

@@ -77,14 +77,17 @@ TEST(ClockMap, DuringASequenceHoldsSoSoundsKeepTheirSampleDistanceAndMovesOnlyPa
         double drift;
         int mostMoves;  // over the 27 s of the sequence
     };
-    // Still: never moves. 100 ppm fast: 2.7 ms over the sequence, inside the 3 ms held ahead.
-    // 200 ppm slow: 5.4 ms behind, taken a millisecond at a time.
-    for (const Case c : {Case{0.0, 0}, Case{1e-4, 0}, Case{-2e-4, 6}}) {
+    // Still, 100 ppm or 300 ppm fast (2.7 and 8.1 ms over the sequence, inside the 20 ms held
+    // ahead: a fast sink's few hundred ppm would otherwise put the next step milliseconds late):
+    // never moves. 200 ppm slow: 5.4 ms behind, taken a millisecond at a time.
+    for (const Case c : {Case{0.0, 0}, Case{1e-4, 0}, Case{3e-4, 0}, Case{-2e-4, 6}}) {
         Simulation sim{c.drift, 3.0};
         auto r = sim.run(30.0, 3.0);
         EXPECT_LE(r.moves, c.mostMoves)
             << "drift " << c.drift << ", " << sim.map.slips() << " slips";
-        EXPECT_LE(r.worstError, 48.0 * 3 + 48) << "drift " << c.drift;
+        // Against the truth: within the callbacks' jitter, plus what a fast device gained.
+        EXPECT_LE(r.worstError, 48.0 * 3 + 48 + std::max(0.0, c.drift) * 27 * 48000)
+            << "drift " << c.drift;
         if (c.drift < 0) {
             EXPECT_GE(r.moves, 4) << "a slow device is followed";
         }

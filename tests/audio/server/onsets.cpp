@@ -154,7 +154,7 @@ void takeOut(std::vector<float>& rest, const std::vector<float>& clip, size_t s,
 }  // namespace
 
 std::vector<size_t> repeatedClipStarts(const std::vector<float>& x, const std::vector<float>& clip,
-                                       size_t from, size_t count) {
+                                       size_t from, size_t count, double apart) {
     // The gain is fitted on the clip's first 200 ms, before the next strike can sound.
     const size_t fit = std::min(clip.size(), size_t(kRate / 5));
     double clipEnergy = 0;
@@ -179,7 +179,7 @@ std::vector<size_t> repeatedClipStarts(const std::vector<float>& x, const std::v
         takeOut(rest, clip, s, gain);
         if (starts.empty()) least = std::max(least, std::abs(gain) * attackLevel(clip) / 3);
         starts.push_back(s);
-        from = s + size_t(kRate / 5);
+        from = s + static_cast<size_t>(apart * kRate);
     }
     return starts;
 }

@@ -17,8 +17,9 @@ double refine(const std::vector<float>& x, const std::vector<float>& clip, size_
 // The first `count` starts, to the sample, of one clip played again and again from sample
 // `from` on, however long it rings: each one found is fitted and taken out of the recording
 // (following the device through silences and dropped samples) before the next is looked for,
-// so a new strike need only stand out over what is left.
+// so a new strike need only stand out over what is left. Strikes are at least `apart` seconds
+// apart: where a stall cut into a ring, what is left of it just after a strike is no new one.
 std::vector<size_t> repeatedClipStarts(const std::vector<float>& x, const std::vector<float>& clip,
-                                       size_t from, size_t count);
+                                       size_t from, size_t count, double apart = 0.2);
 
 }  // namespace soundtest

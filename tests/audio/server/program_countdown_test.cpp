@@ -19,13 +19,7 @@ void expectCountdown(bool loaded,
     auto scratch = soundtest::scratchFolder("countdown");
     soundtest::ProgramCountdownOptions o{TINGLI_PROGRAM, TINGLI_TEST_ASSETS, scratch, loaded,
                                          server};
-    auto r = soundtest::measureProgramCountdown(o);
-    if (r.error.empty() && !r.captureGap.empty()) {
-        std::printf("capture gap, measuring again: %s\n", r.captureGap.c_str());
-        r = soundtest::measureProgramCountdown(o);
-        if (r.error.empty() && !r.captureGap.empty())
-            r.error = "the recording had a gap twice: " + r.captureGap;
-    }
+    auto r = soundtest::withWholeRecording([&] { return soundtest::measureProgramCountdown(o); });
     ASSERT_TRUE(r.error.empty()) << r.error << "\nthe program said:\n" << r.programOutput;
     if (!r.stall.empty()) {
         // The game said this playback was not on its grid; the figures stand for the benchmarks.

@@ -16,13 +16,7 @@ void expectRhythm(bool loaded, soundtest::ServerKind server = soundtest::ServerK
     if (!soundtest::soundServerTestsEnabled(&why)) GTEST_SKIP() << why;
     auto scratch = soundtest::scratchFolder("rhythm");
     soundtest::ProgramRhythmOptions o{TINGLI_PROGRAM, TINGLI_TEST_ASSETS, scratch, loaded, server};
-    auto r = soundtest::measureProgramRhythm(o);
-    if (r.error.empty() && !r.captureGap.empty()) {
-        std::printf("capture gap, measuring again: %s\n", r.captureGap.c_str());
-        r = soundtest::measureProgramRhythm(o);
-        if (r.error.empty() && !r.captureGap.empty())
-            r.error = "the recording had a gap twice: " + r.captureGap;
-    }
+    auto r = soundtest::withWholeRecording([&] { return soundtest::measureProgramRhythm(o); });
     ASSERT_TRUE(r.error.empty()) << r.error << "\nthe program said:\n" << r.programOutput;
     if (!r.stall.empty()) {
         // The game said this playback was not on its grid; the figures stand for the benchmarks.

@@ -245,14 +245,7 @@ RunResult measureRun(const RunOptions& o) {
 }
 
 RunResult measureRunWithWholeRecording(const RunOptions& o) {
-    RunResult r = measureRun(o);
-    if (r.error.empty() && !r.captureGap.empty()) {
-        std::printf("capture gap, measuring again: %s\n", r.captureGap.c_str());
-        r = measureRun(o);
-        if (r.error.empty() && !r.captureGap.empty())
-            r.error = "the recording had a gap twice: " + r.captureGap;
-    }
-    return r;
+    return withWholeRecording([&] { return measureRun(o); });
 }
 
 }  // namespace soundtest

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,24 @@ struct RunResult {
 };
 
 RunResult measureRun(const RunOptions& options);
-// measureRun, once more when the recording had a gap; a second gap is an error that says so.
+
+// A measurement (whose result has `error` and `captureGap`) taken again while its recording had
+// a gap, up to kCaptureAttempts times in all: a load burst can starve the recorder twice in a
+// row. A gap every time is an error that says so; a gap is never passed as a measurement.
+constexpr int kCaptureAttempts = 3;
+template <class Measure>
+auto withWholeRecording(Measure measure) {
+    auto r = measure();
+    for (int attempt = 1; attempt < kCaptureAttempts && r.error.empty() && !r.captureGap.empty();
+         ++attempt) {
+        std::printf("capture gap, measuring again: %s\n", r.captureGap.c_str());
+        r = measure();
+    }
+    if (r.error.empty() && !r.captureGap.empty())
+        r.error = "the recording had a gap " + std::to_string(kCaptureAttempts) +
+                  " times: " + r.captureGap;
+    return r;
+}
 RunResult measureRunWithWholeRecording(const RunOptions& options);
 
 // The value at fraction p (0 to 1) of the sorted values; 0 for none.

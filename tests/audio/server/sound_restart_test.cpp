@@ -102,7 +102,7 @@ TEST(ProgramCountdown, IsHeardFromAServerStartedAgainDuringPlay) {
     auto clip = eng::readWav(fs::path(TINGLI_TEST_ASSETS) / "音感" / "15.wav", &clipError);
     ASSERT_TRUE(clip && clip->channels == 1) << "no clip of key 15: " << clipError;
     auto found =
-        soundtest::repeatedClipStarts(x, clip->samples, static_cast<size_t>(fromSample), 3);
+        soundtest::repeatedClipStarts(x, clip->samples, static_cast<size_t>(fromSample), 3, 0.5);
     ASSERT_GE(found.size(), 3u) << "beeps heard from the new server after the click";
     std::vector<double> heard;
     for (size_t i = 0; i < 3; ++i)

@@ -113,11 +113,7 @@ void DeviceMixer::letGo() {
 
 VoiceId DeviceMixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                           double time, AudioPlacement placement) {
-    if (held_) {
-        probed_ = true;  // what the probe would learn, this sound's hold teaches
-        letGo();
-    }
-    quietSince_ = -1;
+    if (held_) letGo();
     return Mixer::play(std::move(clip), volume, loop, time, placement);
 }
 

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/clock_map.h"
 #include "engine/audio/device_mixer.h"
+#include "engine/audio/limiter.h"
 
 namespace {
 
@@ -291,8 +293,10 @@ TEST(DeviceMixer, AnIdleDeviceIsHeldAndTheSoundThatLetsItGoLandsOnItsTime) {
 
     ASSERT_NE(w.open, nullptr);
     const std::vector<double>& plays = w.open->blockPlays;
+    // Where a sound heard at `sample` was placed: the master limiter delays what is heard.
+    const auto delay = static_cast<int64_t>(eng::PeakLimiter::kLookAhead);
     auto playsAt = [&](int64_t sample) {
-        const auto i = static_cast<size_t>(sample);
+        const auto i = static_cast<size_t>(sample - delay);
         return plays[i / 256] + static_cast<double>(i % 256) / 48000;
     };
     auto found = clicks(heard);
@@ -306,7 +310,7 @@ TEST(DeviceMixer, AnIdleDeviceIsHeldAndTheSoundThatLetsItGoLandsOnItsTime) {
     EXPECT_EQ(found[2] - found[1], 72000);
     EXPECT_EQ(found[3] - found[2], 72000);
     // Played at once on a held device: in the first block it renders, played at once.
-    EXPECT_EQ(found.back() % 256, 0);
+    EXPECT_EQ((found.back() - delay) % 256, 0);
     EXPECT_NEAR(playsAt(found.back()), immediateAt + kSteadyOffset, 1e-9);
     // Only the probe, coming back ahead before the lead was known, moved the mapping.
     const eng::Mixer::Timing t = m.timing();

@@ -14,6 +14,14 @@ namespace eng {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
+// TINGLI_AUDIO_HOLD=off: an idle device keeps calling back (for measuring what holding saves).
+bool holdAllowed() {
+    const char* v = std::getenv("TINGLI_AUDIO_HOLD");
+    return !(v && std::string(v) == "off");
+}
+#endif
+
 class SdlDevice final : public AudioDevice {
   public:
     SdlDevice(SDL_AudioDeviceID id, int frames) : id_(id), frames_(frames) {}
@@ -35,6 +43,8 @@ class SdlDevice final : public AudioDevice {
         (void)held;
         return false;
 #else
+        static const bool allowed = holdAllowed();
+        if (!allowed) return false;
         if (held != held_) {
             if (held) {
                 SDL_LockAudioDevice(id_);

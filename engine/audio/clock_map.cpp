@@ -128,6 +128,7 @@ void ClockMap::engineFrame(double engineTime, double seconds, bool mayJump) {
     const double error = target - applied_;
     if (mayJump) {
         // Nothing to disturb: take the estimate as it is.
+        afterHoldAhead_ = false;
         if (std::abs(error) > kBehindBand * rate_) {
             ++resyncs_;
             lastJump_ = error / rate_;
@@ -141,7 +142,8 @@ void ClockMap::engineFrame(double engineTime, double seconds, bool mayJump) {
         applied_ = target;
         return;
     }
-    if (error < -kBehindBand * rate_ || error > kAheadBand * rate_) {
+    const double ahead = afterHoldAhead_ ? kAheadAfterHold : kAheadBand;
+    if (error < -kBehindBand * rate_ || error > ahead * rate_) {
         ++resyncs_;
         lastJump_ = error / rate_;
         moved_ += std::abs(lastJump_);

@@ -53,7 +53,10 @@ class ClockMap {
     // holds buffered when it runs steadily; so its line comes out that much ahead (the lead)
     // unless the frame is taken back by as much. The lead is learnt: after each hold long
     // enough to run the device dry, the highest of the first kLearnReadings paced readings
-    // against the line tells how far off the lead used was.
+    // against the line tells how far off the lead used was. It varies from one hold to the next
+    // (a server's refill follows its own cycle), so kLeadMargin of it is left: the device comes
+    // back ahead rather than behind, and a sequence's mapping holds through up to
+    // kAheadAfterHold ahead (see resumed()).
     int64_t deviceResumed(int64_t frame, double seconds) noexcept;
 
     // Main thread, once per frame: the frame's engine time, the steady time now, and whether
@@ -62,6 +65,10 @@ class ClockMap {
 
     // The device sample that is being rendered when engine time is `engineTime` (fractional).
     double sampleAt(double engineTime) const { return engineTime * rate_ + applied_; }
+
+    // Main thread, when a held device is let go: until the mapping may jump again, a sequence's
+    // mapping moves on only when the device is kAheadAfterHold ahead.
+    void resumed() { afterHoldAhead_ = true; }
 
     // Main thread, while no device thread runs: the device went and a new one (or none) comes.
     // The mapping runs on with engine time from where it stands until the next device's first
@@ -86,13 +93,16 @@ class ClockMap {
     static constexpr double kWindow = 0.5;    // seconds of paced callbacks in the estimate
     static constexpr int kPacedToSync = 48;   // paced callbacks before the map is synced (a window)
     static constexpr int kSlipCallbacks = 8;  // paced readings in a row below: fell behind
-    static constexpr double kSlipBand = 0.002;     // seconds below the estimate that count
-    static constexpr double kBehindBand = 0.001;   // seconds: a sequence's mapping moves back
-    static constexpr double kAheadBand = 0.003;    // seconds: a sequence's mapping moves on
-    static constexpr int kLearnReadings = 16;      // paced readings after a hold to learn from
-    static constexpr double kRunDry = 0.1;         // seconds held that surely run a device dry
-    static constexpr double kMostLead = 0.05;      // seconds: a larger lead is not believed
-    static constexpr double kLeadMargin = 0.0005;  // seconds of the lead not taken back
+    static constexpr double kSlipBand = 0.002;    // seconds below the estimate that count
+    static constexpr double kBehindBand = 0.001;  // seconds: a sequence's mapping moves back
+    static constexpr double kAheadBand = 0.003;   // seconds: a sequence's mapping moves on
+    static constexpr int kLearnReadings = 16;     // paced readings after a hold to learn from
+    static constexpr double kRunDry = 0.1;        // seconds held that surely run a device dry
+    static constexpr double kMostLead = 0.05;     // seconds: a larger lead is not believed
+    static constexpr double kLeadMargin = 0.003;  // seconds of the lead not taken back
+    // Seconds ahead a sequence's mapping holds through after a hold: twice the margin; what the
+    // look-ahead keeps beyond a late frame (its margin and a buffer) covers it.
+    static constexpr double kAheadAfterHold = 0.008;
     // The lead learnt so far (seconds).
     double lead() const { return lead_.load(std::memory_order_relaxed) / rate_; }
 
@@ -134,7 +144,8 @@ class ClockMap {
     bool synced_ = false;
     int resyncs_ = 0, slips_ = 0;
     double lastJump_ = 0, worstSlip_ = 0, moved_ = 0;
-    double settleUntil_ = -1;  // engine time: following the estimate up after a slip
+    double settleUntil_ = -1;      // engine time: following the estimate up after a slip
+    bool afterHoldAhead_ = false;  // let go from a hold, no jump since
 };
 
 }  // namespace eng

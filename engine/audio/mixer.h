@@ -131,7 +131,10 @@ class Mixer : public AudioSystem {
     void renderUnheard();
     // Realtime, main thread, before a held device calls back again: its next callback continues
     // the timeline from where the clock mapping stands at that moment (see ClockMap).
-    void continueTimeline() { continueTimeline_.store(true, std::memory_order_release); }
+    void continueTimeline() {
+        clockMap_.resumed();
+        continueTimeline_.store(true, std::memory_order_release);
+    }
     // Whether a sequence may still be under way at engine time `t`: a sequenced start less than
     // kSequenceGap before it.
     bool inSequence(double t) const { return sequenced_ && t - lastSequenced_ < kSequenceGap; }

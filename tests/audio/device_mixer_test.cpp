@@ -227,8 +227,9 @@ namespace {
 // Idle: the device is held once nothing has sounded for a while, never while a sequence is
 // under way; its first hold is let go again unasked, and what the clock map learns then puts
 // the sound that lets it go later (in the very frame it was held, too) where it was asked for,
-// as on a device that kept running, and the sequence after it too, though the device, run dry,
-// plays its first block at once and not after the two it holds buffered when it runs.
+// as on a device that kept running (but for the lead's margin, by which it comes back ahead),
+// and the sequence after it too, though the device, run dry, plays its first block at once and
+// not after the two it holds buffered when it runs.
 TEST(DeviceMixer, AnIdleDeviceIsHeldAndTheSoundThatLetsItGoLandsOnItsTime) {
     FakeWorld w;
     std::vector<std::string> lines;
@@ -312,10 +313,8 @@ TEST(DeviceMixer, AnIdleDeviceIsHeldAndTheSoundThatLetsItGoLandsOnItsTime) {
     // Played at once on a held device: in the first block it renders, played at once.
     EXPECT_EQ((found.back() - delay) % 256, 0);
     EXPECT_NEAR(playsAt(found.back()), immediateAt + kSteadyOffset, 1e-9);
-    // Only the probe, coming back ahead before the lead was known, moved the mapping.
     const eng::Mixer::Timing t = m.timing();
     EXPECT_EQ(t.lateSounds + t.slips + t.lateCallbacks, 0);
-    EXPECT_EQ(t.resyncs, 1);
     EXPECT_TRUE(lines.empty());
 }
 

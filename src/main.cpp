@@ -157,6 +157,11 @@ int 开始(int argc, char** argv) {
                         device->bufferFrames(), device->lookAhead() * 1000);
         后端.混音器 = std::move(device);
         后端.截图 = [w](eng::Engine& e, const std::string& f) { return w->screenshot(e, f); };
+        后端.报错框 = [](const std::string& 标题, const std::string& 说明) {
+            std::string why;
+            if (!eng::showErrorBox(标题, 说明, &why))
+                std::fprintf(stderr, "tingli: cannot show a message box: %s\n", why.c_str());
+        };
     }
     int 结果 = 运行程序(选项, std::move(后端), 资源.目录);
     窗口运行中 = false;

@@ -31,7 +31,38 @@ std::optional<std::filesystem::path> AssetStore::resolve(
     return std::nullopt;
 }
 
+bool AssetStore::failedBefore(const char* kind, const std::string& path) const {
+    return failed_.count(std::string(kind) + '\n' + path) != 0;
+}
+
+void AssetStore::noteFailed(const char* kind, const std::string& path) {
+    failed_.insert(std::string(kind) + '\n' + path);
+}
+
+void AssetStore::sayMissing(const char* kind, const std::string& path,
+                            std::initializer_list<const char*> extensions) {
+    if (failedBefore(kind, path)) return;
+    noteFailed(kind, path);
+    std::string files;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (i) files += " nor ";
+        bool first = true;
+        for (const char* ext : extensions) {
+            files += first ? (roots_[i] / (path + ext)).string() : std::string(" or ") + ext;
+            first = false;
+        }
+    }
+    log_.error(std::string(kind) + " \"" + path + "\" not found: no " +
+               (files.empty() ? std::string("asset folder") : files));
+}
+
 std::shared_ptr<const Sprite> AssetStore::sprite(const std::string& path) {
+    auto s = findSprite(path);
+    if (!s) sayMissing("picture", path, {".svg", ".png"});
+    return s;
+}
+
+std::shared_ptr<const Sprite> AssetStore::findSprite(const std::string& path) {
     if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
     auto f = resolve(path, {".svg", ".png"});
     if (!f) return nullptr;
@@ -46,10 +77,15 @@ std::shared_ptr<const Sprite> AssetStore::sprite(const std::string& path) {
 std::shared_ptr<const AudioClip> AssetStore::audio(const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     auto f = resolve(path, {".wav"});
-    if (!f) return nullptr;
+    if (!f) {
+        sayMissing("sound", path, {".wav"});
+        return nullptr;
+    }
+    if (failedBefore("sound", path)) return nullptr;
     std::string error;
     auto clip = readWav(*f, &error);
     if (!clip) {
+        noteFailed("sound", path);
         log_.error("cannot read sound " + f->string() + ": " + error);
         return nullptr;
     }
@@ -60,9 +96,14 @@ std::shared_ptr<const AudioClip> AssetStore::audio(const std::string& path) {
 std::shared_ptr<const TextAsset> AssetStore::text(const std::string& path) {
     if (auto it = texts_.find(path); it != texts_.end()) return it->second;
     auto f = resolve(path, {"", ".txt", ".csv", ".xml", ".json", ".bytes"});
-    if (!f) return nullptr;
+    if (!f) {
+        sayMissing("data file", path, {"", ".txt", ".csv", ".xml", ".json", ".bytes"});
+        return nullptr;
+    }
+    if (failedBefore("data file", path)) return nullptr;
     auto bytes = readFile(*f);
     if (!bytes) {
+        noteFailed("data file", path);
         log_.error("cannot read text asset " + f->string());
         return nullptr;
     }
@@ -92,15 +133,23 @@ std::optional<nlohmann::json> parseJsonFile(const std::filesystem::path& f, Log&
 std::shared_ptr<const GameObject> AssetStore::prototype(const std::string& path) {
     if (auto it = templates_.find(path); it != templates_.end()) return it->second;
     auto f = resolve(path, {".json"});
-    if (!f) return nullptr;
+    if (!f) {
+        sayMissing("template", path, {".json"});
+        return nullptr;
+    }
+    if (failedBefore("template", path)) return nullptr;  // broken, and said so
     auto j = parseJsonFile(*f, log_);
-    if (!j) return nullptr;
+    if (!j) {
+        noteFailed("template", path);
+        return nullptr;
+    }
     try {
         ReadContext ctx{this, ""};
         std::shared_ptr<const GameObject> proto = readNodeTree(*j, registry_, ctx);
         templates_[path] = proto;
         return proto;
     } catch (const TemplateError& e) {
+        noteFailed("template", path);
         log_.error(f->string() + ": " + e.what());
         return nullptr;
     }

@@ -1,7 +1,9 @@
 // Assets by path: pictures, audio clips, text assets and templates under the asset root folders.
 // Pictures, clips and texts are loaded once and shared; templates are kept as prototypes and
 // handed out only as fresh clones. Asynchronous loads complete in a later frame, on the main
-// thread, never inside the requesting call.
+// thread, never inside the requesting call. An asset that is missing or cannot be read is one
+// line in the log, naming it, the first time it is asked for; later requests yield nothing
+// without reading again.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,8 @@ class AssetStore {
                const ComponentRegistry& registry);
 
     std::shared_ptr<const Sprite> sprite(const std::string& path);
+    // The same without a line when it is missing (a template that names it says so itself).
+    std::shared_ptr<const Sprite> findSprite(const std::string& path);
     std::shared_ptr<const AudioClip> audio(const std::string& path);
     std::shared_ptr<const TextAsset> text(const std::string& path);
     // Whether a clip or a template's prototype is held already (a load of it reads no file).
@@ -79,6 +84,13 @@ class AssetStore {
     const std::vector<std::filesystem::path>& roots() const { return roots_; }
 
   private:
+    // Whether asset `path` of `kind` failed to load before (and was said then); noting it.
+    bool failedBefore(const char* kind, const std::string& path) const;
+    void noteFailed(const char* kind, const std::string& path);
+    // The line for an asset not found: the files looked for, under every root.
+    void sayMissing(const char* kind, const std::string& path,
+                    std::initializer_list<const char*> extensions);
+
     std::vector<std::filesystem::path> roots_;
     Log& log_;
     const ComponentRegistry& registry_;
@@ -87,6 +99,7 @@ class AssetStore {
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::map<std::string, std::shared_ptr<const TextAsset>> texts_;
     std::map<std::string, std::shared_ptr<const GameObject>> templates_;
+    std::set<std::string> failed_;  // kind and path of every asset that could not be loaded
     struct Pending {
         uint64_t frame;
         std::function<void()> complete;

@@ -108,6 +108,14 @@ class Engine : public WorldHost {
     void runFor(double seconds);
     void runFrames(int n);
 
+    // Ends the run: something the game cannot do without is missing (the home screen's template,
+    // the canvas). The program stops after this frame, says `why` and exits with status 1. The
+    // first reason holds.
+    void fail(std::string why) {
+        if (failure_.empty()) failure_ = std::move(why);
+    }
+    const std::string& failure() const { return failure_; }
+
     // Replaces the current scene with the scene file `name` (assets/scenes/NAME.json): objects
     // not kept across loads are destroyed at the end of the frame, the new ones are made at the
     // start of the next frame. False when no such scene exists.
@@ -140,6 +148,7 @@ class Engine : public WorldHost {
     double frameWanted_ = std::numeric_limits<double>::infinity();
     uint64_t frame_ = 0;
     bool firstFrame_ = true;
+    std::string failure_;
 };
 
 }  // namespace eng

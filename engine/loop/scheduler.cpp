@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "engine/core/log.h"
@@ -67,6 +68,8 @@ void Scheduler::resume(Entry& e) {
         if (auto err = e.handle.promise().error) {
             try {
                 std::rethrow_exception(err);
+            } catch (const std::bad_alloc&) {
+                throw;  // out of memory ends the program (one line, see main)
             } catch (const std::exception& ex) {
                 log_.error(std::string("routine failed: ") + ex.what());
             } catch (...) {

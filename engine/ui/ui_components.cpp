@@ -30,7 +30,7 @@ void Image::read(const nlohmann::json& fields, ReadContext& ctx) {
     readGraphic(r);
     std::string path;
     if (r.get("sprite", path) && !path.empty()) {
-        sprite = ctx.assets ? ctx.assets->sprite(path) : nullptr;
+        sprite = ctx.assets ? ctx.assets->findSprite(path) : nullptr;
         if (!sprite) r.fail("no picture at \"" + path + "\"");
     }
     r.get("preserveAspect", preserveAspect);

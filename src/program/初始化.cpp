@@ -110,5 +110,10 @@ void 初始化::start() {
     存档提示::启用();
     UI::单例().显示面板<首页>("UI/首页/首页", UI层级::底层,
                               eng::Callback<首页*>([](首页* p) { p->初始化(); }, "首页::初始化"));
+    // Every screen is reached from the home screen: without it the game ends.
+    if (!UI::单例().获取面板<首页>("UI/首页/首页"))
+        eng::Engine::current().fail(
+            "the home screen's template \"UI/首页/首页\" cannot be loaded; the game cannot run "
+            "without it");
     次序.预热();
 }

@@ -174,11 +174,15 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     注册应用组件(engine.registry());
     选用语言();
 
-    if (!engine.loadSceneNow("开始")) {
-        std::fprintf(stderr, "tingli: cannot load the start scene from %s\n",
-                     engine.assets().roots().front().c_str());
+    // What the game cannot run without: one line, in a window a message box too, status 1.
+    auto 不能运行 = [&](const std::string& 原因) {
+        std::fprintf(stderr, "tingli: %s\n", 原因.c_str());
+        if (后端.报错框) 后端.报错框(tr("听力训练：无法启动"), 原因);
         return 1;
-    }
+    };
+    if (!engine.loadSceneNow("开始"))
+        return 不能运行("cannot load the start scene from " +
+                        engine.assets().roots().front().string());
 
     脚本执行* 脚本 = nullptr;
     if (!脚本行.empty()) {
@@ -201,7 +205,8 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     emscripten_set_main_loop_arg([](void* e) { static_cast<eng::Engine*>(e)->frame(); },
                                  引擎.release(), 0, 1);
 #endif
-    while (!engine.platform().quitRequested() && !收到的结束信号() && (上限 < 0 || 帧数 < 上限)) {
+    while (!engine.platform().quitRequested() && !收到的结束信号() && engine.failure().empty() &&
+           (上限 < 0 || 帧数 < 上限)) {
         engine.frame();
         ++帧数;
         if (帧数 == 1 && 选项.reportStartup) 报告启动();
@@ -212,6 +217,7 @@ int 运行程序(const 命令行选项& 选项, 程序后端 后端, const std::
     Ads::退出前结清();
     // What the answer log still has queued is written before the program ends.
     if (作答记录::已创建()) 作答记录::单例().关闭();
+    if (!engine.failure().empty()) return 不能运行(engine.failure());
 
     if (混音器 && !选项.audioOut.empty()) {
         std::string err;

@@ -28,6 +28,8 @@ struct 程序后端 {
     std::function<void(eng::Engine&)> 接上;
     // Saves a screenshot of what the game shows now.
     std::function<bool(eng::Engine&, const std::string&)> 截图;
+    // Shows a message box (title, text) that the player closes; unset when there is no window.
+    std::function<void(const std::string&, const std::string&)> 报错框;
 };
 
 // The data folder taken for this run, held for as long as this lives (one copy per folder).

@@ -1,5 +1,5 @@
 // 方法's data-file readers: the text asset at the path, read by the comma-table and XML readers
-// of 数据读取. A missing asset reads as nothing, with a line in the log.
+// of 数据读取. A missing asset reads as nothing (the asset store names it in the log).
 #include "engine/assets/asset_types.h"
 #include "services/方法.h"
 #include "toolkit/数据读取.h"
@@ -7,10 +7,7 @@
 namespace {
 
 std::shared_ptr<const eng::TextAsset> 文本资源(const std::string& 路径) {
-    auto& e = eng::Engine::current();
-    auto t = e.assets().load<eng::TextAsset>(路径);
-    if (!t) e.log().warning("data file " + 路径 + " not found");
-    return t;
+    return eng::Engine::current().assets().load<eng::TextAsset>(路径);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 UI::UI() {
     画布根 = 加载资源::单例().加载<eng::GameObject>("UI/画布");
     if (!画布根) {
-        // Nothing can be shown without the canvas; say so once, loudly.
-        eng::Engine::current().log().error(
-            "no canvas template at \"UI/画布\": no panel can be shown");
+        // Nothing can be shown without the canvas: the game ends.
+        eng::Engine::current().fail(
+            "the canvas template \"UI/画布\" cannot be loaded; no screen can be shown without it");
         return;
     }
     画布 = &画布根->rect();

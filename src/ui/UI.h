@@ -26,10 +26,7 @@ class UI : public 普通单例<UI> {
             return;
         }
         eng::GameObject* 克隆 = 加载资源::单例().加载<eng::GameObject>(名称);
-        if (!克隆) {
-            eng::Engine::current().log().error("no panel template at \"" + 名称 + "\"");
-            return;
-        }
+        if (!克隆) return;  // the asset store has named it
         放到层级(克隆, 名称, 层级);
         T* 新面板 = 克隆->addComponent<T>();
         if (事件) 事件(新面板);

@@ -58,7 +58,7 @@ TEST_F(DataMethodsTest, UnusableFilesReadAsNothingAndAreLogged) {
     };
     for (const Case& c :
          {Case{"数据/没有", true, "not found"}, Case{"数据/短行", true, "fewer than"},
-          Case{"数据/没有", false, "not found"}, Case{"数据/坏", false, "does not parse"},
+          Case{"数据/也没有", false, "not found"}, Case{"数据/坏", false, "does not parse"},
           Case{"数据/别的根", false, "no root element"}}) {
         SCOPED_TRACE(c.path);
         e().log().clear();

@@ -104,7 +104,7 @@ TEST_F(PanelsTest, MissingTemplateLogsAndBuildsNothing) {
     show("UI/没有/这个", UI层级::中层, &callbacks);
     EXPECT_EQ(callbacks, 0);
     EXPECT_EQ(UI::单例().面板字典.count("UI/没有/这个"), 0u);
-    EXPECT_EQ(logCount("no panel template at \"UI/没有/这个\""), 1);
+    EXPECT_EQ(logCount("template \"UI/没有/这个\" not found"), 1);
 }
 
 TEST_F(PanelsTest, HideAndShowAgainInTheSameFrameBuildsAFreshPanel) {

@@ -302,4 +302,52 @@ TEST_F(HostileMachineRun, NoCjkFontIsAMessageBoxNamingThePackage) {
     EXPECT_TRUE(r.timedOut) << "the program exited without waiting for the box: " << r.err;
 }
 
+// Under a limit on address space the game either runs to its end or says in one line that
+// memory ran out and exits with status 1 (never killed or aborted, never running on past a
+// routine that ran out), and the save file stays whole; at least one of the limits tried is small
+// enough for that. The sanitizers reserve terabytes of address space, so a sanitizer build's
+// program cannot run under such a limit.
+TEST_F(HostileMachineRun, RunningOutOfMemoryIsOneLineAndStatus1) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "built with AddressSanitizer, which cannot run under a small address-space "
+                    "limit; this runs in a build without sanitizers (-DTINGLI_SANITIZE=OFF)";
+#endif
+    fs::create_directories(data());
+    std::ofstream(scratch / "in.json")
+        << R"({"音感关卡": {"1": true, "4": true}, "节奏感关卡": {"1": true}, "闯关字典": [], )"
+        << R"("当前闯关索引": null})";
+    const std::string save = (data() / "cd.txt").string();
+    ASSERT_EQ(e2e::run({TINGLI_SAVE_TOOL, "write", (scratch / "in.json").string(), save}, {},
+                       scratch, kTimeLimit)
+                  .exitCode,
+              0);
+    // Free play's list, then a challenge run to its end (saved).
+    const auto lines =
+        script({"click 自由体验", "wait 0.5", "click 选择关卡/返回", "click 闯关模式", "wait 4",
+                "click 提交", "wait 0.3", "click 提交", "wait 9", "click 提交", "wait 0.3",
+                "click 提交", "wait 0.5", "quit"});
+    int ranOut = 0;
+    for (int mb : {40, 48, 56, 64, 80, 96, 128}) {
+        SCOPED_TRACE(std::to_string(mb) + " MB");
+        auto r = e2e::run({"/usr/bin/prlimit", "--as=" + std::to_string(mb << 20), "--",
+                           TINGLI_PROGRAM, "--headless", "--data-dir", data().string(), "--assets",
+                           TINGLI_TEST_ASSETS, "--script", lines.string()},
+                          kHeadlessEnv, scratch, kTimeLimit);
+        EXPECT_FALSE(r.timedOut) << r.err;
+        EXPECT_EQ(r.signal, 0) << "killed by signal " << r.signal << ": " << r.err;
+        // Out of memory in a routine or a frame callback ends the game too, not logged as a
+        // failing step while the game runs on.
+        EXPECT_EQ(linesWith(r.err, "bad_alloc"), 0u) << r.err;
+        if (r.exitCode == 1) {
+            ++ranOut;
+            EXPECT_EQ(linesWith(r.err, "tingli: out of memory"), 1u) << r.err;
+        } else {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+        }
+        auto check = e2e::run({TINGLI_SAVE_TOOL, "check", save}, {}, scratch, kTimeLimit);
+        EXPECT_EQ(check.exitCode, 0) << "the save file is not whole: " << check.err;
+    }
+    EXPECT_GT(ranOut, 0) << "no limit tried was small enough to run out";
+}
+
 }  // namespace

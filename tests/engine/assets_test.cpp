@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -60,11 +61,37 @@ TEST_F(AssetsTest, TemplatesCloneFreshPicturesAreShared) {
     EXPECT_FALSE(c2->findChild("按钮")->getComponent<eng::Button>()->interactable);
 }
 
-TEST_F(AssetsTest, MissingPathsYieldNothing) {
-    EXPECT_EQ(e().assets().instantiate("UI/没有", world()), nullptr);
-    EXPECT_EQ(e().assets().sprite("图片/没有"), nullptr);
-    EXPECT_EQ(e().assets().text("../etc/passwd"), nullptr);
-    EXPECT_EQ(e().assets().sprite("/etc/hostname"), nullptr);
+// A missing asset yields nothing and is named in one line the first time it is asked for,
+// whatever its kind; a path out of the asset folders is one that is missing.
+TEST_F(AssetsTest, MissingPathsYieldNothingAndAreNamedOnce) {
+    auto& a = e().assets();
+    const struct {
+        const char* path;
+        std::function<bool()> load;  // true when it yielded nothing
+        const char* said;
+    } cases[] = {
+        {"UI/没有", [&] { return a.instantiate("UI/没有", world()) == nullptr; },
+         "template \"UI/没有\" not found: no "},
+        {"图片/没有", [&] { return a.sprite("图片/没有") == nullptr; },
+         "picture \"图片/没有\" not found: no "},
+        {"声音/没有", [&] { return a.audio("声音/没有") == nullptr; },
+         "sound \"声音/没有\" not found: no "},
+        {"../etc/passwd", [&] { return a.text("../etc/passwd") == nullptr; },
+         "data file \"../etc/passwd\" not found"},
+        {"/etc/hostname", [&] { return a.sprite("/etc/hostname") == nullptr; },
+         "picture \"/etc/hostname\" not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        e().log().clear();
+        EXPECT_TRUE(c.load());
+        EXPECT_TRUE(c.load());
+        ASSERT_EQ(e().log().lines().size(), 1u) << logText();
+        EXPECT_NE(e().log().lines()[0].find(c.said), std::string::npos) << logText();
+    }
+    e().log().clear();
+    EXPECT_EQ(a.findSprite("图片/也没有"), nullptr);
+    EXPECT_TRUE(e().log().lines().empty()) << "a quiet look-up says nothing";
 }
 
 TEST_F(AssetsTest, AsyncLoadCompletesInALaterFrameEvenWhenCached) {
@@ -106,6 +133,7 @@ TEST_F(AssetsTest, BrokenTemplatesLogOneLineNamingFileAndPlace) {
         asset(std::string(c.file) + ".json", c.json);
         e().log().clear();
         EXPECT_EQ(e().assets().instantiate(c.file, world()), nullptr);
+        EXPECT_EQ(e().assets().instantiate(c.file, world()), nullptr);  // not said again
         expectOneErrorLine(std::string(c.file) + ".json", c.place);
     }
 }

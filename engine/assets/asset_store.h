@@ -45,6 +45,8 @@ class AssetStore {
     std::shared_ptr<const TextAsset> text(const std::string& path);
     // Whether a clip or a template's prototype is held already (a load of it reads no file).
     bool holdsClip(const std::string& path) const { return clips_.count(path) != 0; }
+    // Lets go of a clip (its samples go once no one else holds them); a later load reads it anew.
+    void releaseClip(const std::string& path) { clips_.erase(path); }
     bool holdsTemplate(const std::string& path) const { return templates_.count(path) != 0; }
     // The prototype of a template (never put it in a scene: clone it).
     std::shared_ptr<const GameObject> prototype(const std::string& path);

@@ -236,7 +236,10 @@ bool Mixer::writeCapture(const std::filesystem::path& file, double maxTail, std:
         captured_.resize(at + n * kChannels);
         render(captured_.data() + at, n);
     }
-    return writeWav(file, captured_, kChannels, kRate, WavFormat::Float32, error);
+    // What the device would have played: the mix through the master limiter.
+    std::vector<float> heard = captured_;
+    PeakLimiter::limitRecording(heard);
+    return writeWav(file, heard, kChannels, kRate, WavFormat::Float32, error);
 }
 
 double Mixer::steadyNow() const {
@@ -280,6 +283,7 @@ void Mixer::pull(float* out, size_t frames, std::chrono::steady_clock::time_poin
     callbacks_.fetch_add(1, std::memory_order_relaxed);
     clockMap_.deviceCallback(rendered_, static_cast<int64_t>(frames), seconds);
     renderBlock(out, frames);
+    limiter_.process(out, frames);
 }
 
 }  // namespace eng

@@ -37,6 +37,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/clock_map.h"
+#include "engine/audio/limiter.h"
 #include "engine/audio/message_stack.h"
 #include "engine/audio/mixer_voice.h"
 
@@ -108,7 +109,7 @@ class Mixer : public AudioSystem {
     void followEngineTime(bool keep);
     const std::vector<float>& captured() const { return captured_; }
     // Renders on until no voice sounds (at most `maxTail` seconds more) and writes what was
-    // captured as a float WAV file.
+    // captured, through the master limiter, as a float WAV file.
     bool writeCapture(const std::filesystem::path& file, double maxTail, std::string* error);
 
     // Realtime, on the device's callback thread: fills `frames` frames (interleaved stereo) of
@@ -168,6 +169,7 @@ class Mixer : public AudioSystem {
 
     // Audio thread only.
     mix::Voice* active_ = nullptr;
+    PeakLimiter limiter_;  // on what the device plays (a written capture is limited as a whole)
     int64_t rendered_ = 0;
     double lastCallback_ = -1;
     // Written by the audio thread, read by timing().

@@ -9,6 +9,7 @@
 #include "services/方法.h"
 #include "services/练习进度.h"
 #include "services/语言.h"
+#include "services/音色选择.h"
 #include "toolkit/随机数.h"
 #include "ui/行窗口.h"
 
@@ -70,9 +71,9 @@ const char* 练习面板::模板之于(练习种类 种类) {
     return r;
 }
 
-// The tones of the 25 keys, key 1 being F3.
+// The chosen timbre's clips of the 25 keys, key 1 being F3.
 std::string 练习面板::音色路径(int midi) {
-    return "音感/" + std::to_string(midi - 练习::最低音 + 1);
+    return 琴键声音(当前音色(), midi - 练习::最低音 + 1);
 }
 
 void 练习面板::awake() {

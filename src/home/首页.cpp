@@ -14,6 +14,8 @@ void 首页::点击(const std::string& 名称) {
         if (auto* 去向 = 导航::当前()) 去向->打开自由体验();
     } else if (名称 == "历史成绩") {
         if (auto* 去向 = 导航::当前()) 去向->打开历史成绩();
+    } else if (名称 == "设置") {
+        if (auto* 去向 = 导航::当前()) 去向->打开设置();
     } else if (名称 == "开发人员") {
         // Nothing: the credits are on the button itself.
     } else if (名称 == "支持一下作者") {

@@ -1,6 +1,6 @@
-// The home screen: starts a challenge run, opens free play, the history and the weak spots, starts
-// a practice round, opens the exercises' list, asks for a video to support the author, and opens
-// the join-group link.
+// The home screen: starts a challenge run, opens free play, the history, the weak spots and the
+// settings (the gear at the bottom right), starts a practice round, opens the exercises' list, asks
+// for a video to support the author, and opens the join-group link.
 #pragma once
 
 #include "ui/面板.h"

@@ -7,6 +7,7 @@
 #include "records/规则.h"
 #include "services/方法.h"
 #include "services/语言.h"
+#include "services/音色选择.h"
 
 std::vector<std::vector<int>> 音感测试::音色分组() {
     return {{3, 7, 8, 12, 15, 19, 20, 24},
@@ -15,7 +16,7 @@ std::vector<std::vector<int>> 音感测试::音色分组() {
 }
 
 std::string 音感测试::音色路径(int k) {
-    return "音感/" + std::to_string(k);
+    return 琴键声音(当前音色(), k);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "records/资源.h"
 #include "rhythm/节奏感测试.h"
 #include "services/作答记录.h"
+#include "services/偏好.h"
 #include "services/音效.h"
 #include "ui/UI.h"
 #include "ui/存档提示.h"
@@ -88,6 +89,9 @@ void 初始化::awake() {
     Ads::设置视频父级(
         []() -> eng::GameObject* { return UI::已创建() ? UI::单例().画布对象() : nullptr; });
     音效::单例().初始化();
+    // Full screen as the settings screen left it ("窗口化" 1); otherwise the window as opened.
+    if (偏好().getInt("窗口化", 0) == 1)
+        eng::Engine::current().platform().setResolution(0, 0, true);
     资源::单例().初始化();
     // The answer log beside the save file; the program holds the data folder by now.
 #ifndef __EMSCRIPTEN__  // the browser build has no threads and no SQLite: no answer log

@@ -5,6 +5,7 @@
 #include "exercises/练习面板.h"
 #include "home/历史成绩.h"
 #include "home/弱项分析.h"
+#include "home/设置.h"
 #include "levels/选关.h"
 #include "pitch/音感测试.h"
 #include "rhythm/节奏感测试.h"
@@ -30,6 +31,11 @@ void 屏幕去向::打开历史成绩() {
     UI::单例().显示面板<历史成绩>(
         历史成绩::模板, UI层级::中层,
         eng::Callback<历史成绩*>([](历史成绩* p) { p->初始化(); }, "屏幕去向::历史成绩"));
+}
+
+void 屏幕去向::打开设置() {
+    UI::单例().显示面板<设置>(设置::模板, UI层级::中层,
+                              eng::Callback<设置*>([](设置* p) { p->初始化(); }, "屏幕去向::设置"));
 }
 
 void 屏幕去向::打开弱项分析() {

@@ -1,5 +1,5 @@
-// Where the screens lead (see ui/导航.h): free play, the history, the weak spots and practice, a
-// test tried in free play.
+// Where the screens lead (see ui/导航.h): free play, the history, the weak spots and practice, the
+// settings, a test tried in free play.
 #pragma once
 
 #include "ui/导航.h"
@@ -8,6 +8,7 @@ class 屏幕去向 final : public 导航 {
   public:
     void 打开自由体验() override;
     void 打开历史成绩() override;
+    void 打开设置() override;
     void 打开弱项分析() override;
     void 开始弱项练习() override;
     void 打开更多练习() override;

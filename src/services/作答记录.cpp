@@ -8,6 +8,7 @@
 #include "engine/loop/engine.h"
 #include "engine/storage/atomic_file.h"
 #include "services/语言.h"
+#include "services/音色选择.h"
 
 std::optional<int> 作答用时(double 播完时刻) {
     if (播完时刻 < 0 || !eng::Engine::exists()) return std::nullopt;
@@ -40,7 +41,7 @@ int64_t 作答记录::现在毫秒() const {
 }
 
 std::string 作答记录::当前音色() {
-    return "钢琴";  // the one timbre the tones are made in
+    return 音色列表[::当前音色()].名称;
 }
 
 作答记录::~作答记录() {

@@ -25,6 +25,7 @@ void 音效::初始化() {
     建音乐播放器();
     播放器2 = 场景().create("音效播放器");
     // Full volume until the player sets one; the values are kept, so the file shows them.
+    主音量 = 偏好().getFloat("主音量", 1.0f);
     设置音量(偏好().getFloat("音乐", 1.0f));
     设置音效(偏好().getFloat("音效", 1.0f));
 }
@@ -33,18 +34,25 @@ void 音效::初始化() {
 void 音效::设置音量(float v) {
     偏好().setFloat("音乐", v);
     音乐音量 = 偏好().getFloat("音乐", 音乐音量);
-    if (播放器) 播放器->setVolume(音乐音量);
+    if (播放器) 播放器->setVolume(音乐音量 * 主音量);
 }
 
 void 音效::设置音效(float f) {
     偏好().setFloat("音效", f);
     音效音量 = 偏好().getFloat("音效", 音效音量);
     for (auto& s : 音效列表)
-        if (s) s->setVolume(音效音量);
+        if (s) s->setVolume(音效音量 * 主音量);
     忘掉停了的短音();
     if (eng::AudioSystem* a = eng::Engine::current().audio())
         for (eng::VoiceId v : 短音_)
-            a->setVolume(v, 音效音量);
+            a->setVolume(v, 音效音量 * 主音量);
+}
+
+void 音效::设置主音量(float v) {
+    偏好().setFloat("主音量", v);
+    主音量 = 偏好().getFloat("主音量", 主音量);
+    设置音量(音乐音量);
+    设置音效(音效音量);
 }
 
 void 音效::播放背景音乐(const std::string& 名称) {
@@ -54,7 +62,7 @@ void 音效::播放背景音乐(const std::string& 名称) {
                   [this](std::shared_ptr<const eng::AudioClip> clip) {
                       if (!播放器) return;
                       播放器->clip = std::move(clip);
-                      播放器->setVolume(音乐音量);
+                      播放器->setVolume(音乐音量 * 主音量);
                       播放器->setLoop(true);
                       播放器->play();
                   }));
@@ -78,7 +86,7 @@ void 音效::播放音效(const std::string& 名称, bool 循环,
                       eng::AudioSource* s = 源.get();
                       if (!s || s->gameObject()->isDestroying()) return;  // its player went away
                       s->clip = std::move(clip);
-                      s->setVolume(音效音量);
+                      s->setVolume(音效音量 * 主音量);
                       s->setLoop(循环);
                       s->play();
                       音效列表.push_back(源);
@@ -92,7 +100,7 @@ eng::VoiceId 音效::播放短音(std::shared_ptr<const eng::AudioClip> clip) {
     if (!clip || !a) return 0;
     忘掉停了的短音();
     const eng::VoiceId v =
-        a->play(std::move(clip), 音效音量, false, e.audioTime(), e.audioPlacement());
+        a->play(std::move(clip), 音效音量 * 主音量, false, e.audioTime(), e.audioPlacement());
     短音_.push_back(v);
     return v;
 }

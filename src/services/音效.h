@@ -1,7 +1,8 @@
 // The audio players: one looping music source and one source per named sound effect, so effects
-// overlap freely; volumes kept in the preferences ("音乐", "音效"); finished named effects removed
-// by a frame callback. A screen's preloaded clips play straight on the audio output as voices of
-// their own, with no source or object per sound.
+// overlap freely; volumes kept in the preferences ("音乐", "音效", and "主音量" over both, set on
+// the settings screen); finished named effects removed by a frame callback. A screen's preloaded
+// clips play straight on the audio output as voices of their own, with no source or object per
+// sound.
 #pragma once
 
 #include <memory>
@@ -20,10 +21,13 @@ class 音效 : public 普通单例<音效> {
     std::vector<eng::Ref<eng::AudioSource>> 音效列表;
     float 音乐音量 = 1;
     float 音效音量 = 1;
+    float 主音量 = 1;
 
     void 初始化();
     void 设置音量(float v);
     void 设置音效(float f);
+    // The master volume (0 to 1): heard at once on every sound playing and on every one after.
+    void 设置主音量(float v);
     void 播放背景音乐(const std::string& 名称);
     void 暂停背景音乐();
     void 停止背景音乐();

@@ -1,7 +1,7 @@
 // Where the screens lead, as the screens see it: the home screen opens free play and the history,
-// the weak-spots screen and practice, the exercises' list (which opens an exercise), and the level
-// select opens a test at one level. The program supplies the one implementation, so no screen shows
-// or knows another.
+// the weak-spots screen and practice, the exercises' list (which opens an exercise) and the
+// settings, and the level select opens a test at one level. The program supplies the one
+// implementation, so no screen shows or knows another.
 #pragma once
 
 #include "services/测试种类.h"
@@ -16,6 +16,8 @@ class 导航 {
     virtual void 打开自由体验() = 0;
     // The history of challenge runs, on the middle layer.
     virtual void 打开历史成绩() = 0;
+    // The settings screen, on the middle layer.
+    virtual void 打开设置() = 0;
     // The weak-spots screen, on the middle layer.
     virtual void 打开弱项分析() = 0;
     // A practice round on the weak spots: a level of the test whose items go wrong more, its

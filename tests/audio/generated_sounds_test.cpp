@@ -1,5 +1,7 @@
-// The sounds that the build generates: every key on pitch to a cent, piano-like in shape (quick
-// attack, a ring of about two seconds, silent ends), and three drums that cannot be mistaken.
+// The sounds that the build renders from the SoundFont: every key of every timbre on pitch to a
+// cent, each clip starting on its first millisecond, ending at exactly zero, never clipped, its
+// sound died away inside the clip; and three drums that cannot be mistaken and sound equally loud
+// on full-range and on phone-sized speakers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +12,13 @@
 #include <string>
 
 #include "engine/audio/wav.h"
+#include "services/音色选择.h"
 #include "support/signal_analysis.h"
 
 namespace {
 
 const std::filesystem::path kAssets = TINGLI_TEST_ASSETS;
+constexpr size_t kMs = 48;  // samples per millisecond
 
 std::shared_ptr<eng::AudioClip> load(const std::string& path) {
     std::string error;
@@ -27,93 +31,119 @@ std::shared_ptr<eng::AudioClip> load(const std::string& path) {
     return clip;
 }
 
-// Ends that start and finish at rest, with no sample-to-sample jump anywhere near them.
-void expectQuietEnds(const std::vector<float>& s, const std::string& what) {
-    ASSERT_GT(s.size(), 200u);
-    EXPECT_LT(std::abs(s.front()), 1e-3) << what;
-    EXPECT_LT(std::abs(s.back()), 1e-3) << what;
-    for (size_t i = 1; i < 48; ++i) {
-        EXPECT_LT(std::abs(s[i] - s[i - 1]), 0.05) << what << " start, sample " << i;
-        size_t j = s.size() - i;
-        EXPECT_LT(std::abs(s[j] - s[j - 1]), 0.01) << what << " end, sample " << j;
+double keyFrequency(int key) {
+    return 440 * std::pow(2.0, (key - 17) / 12.0);
+}
+
+double peakOf(std::span<const float> s) {
+    double p = 0;
+    for (float v : s)
+        p = std::max(p, double(std::abs(v)));
+    return p;
+}
+
+// Every key of every timbre, loaded once.
+class Tones : public ::testing::Test {
+  protected:
+    static const std::vector<float>& samples(int timbre, int key) {
+        static std::map<std::pair<int, int>, std::vector<float>> cache;
+        auto it = cache.find({timbre, key});
+        if (it == cache.end()) {
+            auto clip = load(琴键声音(timbre, key) + ".wav");
+            it = cache.emplace(std::pair(timbre, key), clip ? clip->samples : std::vector<float>{})
+                     .first;
+        }
+        return it->second;
+    }
+};
+
+// Measured as the renderer tunes them: a long window from 0.15 s, after the attack, for 0.8 s.
+TEST_F(Tones, EveryKeyOfEveryTimbreIsOnPitchWithinACent) {
+    for (int t = 0; t < 音色数; ++t) {
+        double worst = 0;
+        for (int key = 1; key <= 25; ++key) {
+            const auto& s = samples(t, key);
+            ASSERT_GT(s.size(), 48000u) << 琴键声音(t, key);
+            const double expected = keyFrequency(key);
+            const double c = audio_test::cents(
+                audio_test::peakFrequency(s, 48000, expected, 150 * kMs, 800 * kMs), expected);
+            EXPECT_NEAR(c, 0, 1.0) << 琴键声音(t, key);
+            worst = std::max(worst, std::abs(c));
+        }
+        std::printf("  %-8s worst key %.3f cents off\n", 音色列表[t].名称, worst);
     }
 }
 
-TEST(GeneratedTones, EveryKeyIsOnPitchWithinACent) {
-    for (int key = 1; key <= 25; ++key) {
-        auto clip = load("音感/" + std::to_string(key) + ".wav");
-        ASSERT_TRUE(clip);
-        double expected = 440 * std::pow(2.0, (key - 17) / 12.0);
-        double f = audio_test::peakFrequency(clip->samples, 48000, expected, 480, 12000);
-        EXPECT_NEAR(audio_test::cents(f, expected), 0, 1.0) << "key " << key;
+// On the beat and without clicks: sound within the first millisecond, both ends exactly zero, no
+// sample near full scale, and the note died away (at least 40 dB under its loudest 10 ms) in the
+// 100 ms before the end's fade, so no clip is cut off while it still sounds.
+TEST_F(Tones, StartAtOnceEndAtZeroAndDieAwayInsideTheClip) {
+    for (int t = 0; t < 音色数; ++t) {
+        for (int key = 1; key <= 25; ++key) {
+            const auto& s = samples(t, key);
+            ASSERT_GT(s.size(), 48000u);
+            const std::string what = 琴键声音(t, key);
+            const double p = peakOf(s);
+            EXPECT_LT(p, 0.9) << what << " is not clipped";
+            EXPECT_GT(p, 0.1) << what << " is heard";
+            EXPECT_EQ(s.front(), 0.0f) << what;
+            EXPECT_EQ(s.back(), 0.0f) << what;
+            EXPECT_LE(audio_test::firstAbove(s, static_cast<float>(0.01 * p)), long(kMs)) << what;
+            auto env = audio_test::rmsEnvelope(s, 10 * kMs);
+            const double top = *std::max_element(env.begin(), env.end());
+            const double late =
+                audio_test::rms(std::span<const float>(s).subspan(s.size() - 150 * kMs, 100 * kMs));
+            EXPECT_LT(20 * std::log10(std::max(late, 1e-9) / top), -40) << what;
+        }
     }
 }
 
-TEST(GeneratedTones, AttackQuicklyRingAboutTwoSecondsAndEndSilently) {
+// A real instrument's voicing, not one sample zone louder than the next: neighbouring keys within
+// 3 dB of each other (K-weighted over the first second).
+TEST_F(Tones, NeighbouringKeysAreEvenlyLoud) {
+    for (int t = 0; t < 音色数; ++t) {
+        double last = 0, worst = 0;
+        for (int key = 1; key <= 25; ++key) {
+            const auto& s = samples(t, key);
+            ASSERT_GT(s.size(), 48000u);
+            const double level = audio_test::kWeightedLevelDb(std::span(s).first(48000));
+            if (key > 1) {
+                EXPECT_LE(std::abs(level - last), 3.0) << 琴键声音(t, key);
+                worst = std::max(worst, std::abs(level - last));
+            }
+            last = level;
+        }
+        std::printf("  %-8s largest step between neighbouring keys %.2f dB\n", 音色列表[t].名称,
+                    worst);
+    }
+}
+
+// The piano is struck: loudest within 70 ms (the hammer's rise as the samples have it), then
+// dying away while the key is held and faster once it is let go; and its strings ring with
+// overtones, the fundamental still the strongest part.
+TEST_F(Tones, PianoIsStruckAndRingsWithOvertones) {
     for (int key : {1, 9, 17, 25}) {
-        auto clip = load("音感/" + std::to_string(key) + ".wav");
-        ASSERT_TRUE(clip);
-        const auto& s = clip->samples;
-        expectQuietEnds(s, "key " + std::to_string(key));
-        auto env = audio_test::rmsEnvelope(s, 480);  // 10 ms windows
+        const auto& s = samples(0, key);
+        ASSERT_GT(s.size(), 2 * 48000u);
+        auto env = audio_test::rmsEnvelope(s, 10 * kMs);
         auto peak = std::max_element(env.begin(), env.end());
-        EXPECT_LE(peak - env.begin(), 2) << "peak within 30 ms, key " << key;
-        // The level keeps falling: -40 dB is reached between 1.4 and 2.4 s, not before.
-        size_t quiet =
-            std::find_if(env.begin(), env.end(), [&](double v) { return v < *peak * 0.01; }) -
-            env.begin();
-        EXPECT_GE(quiet * 0.01, 1.4) << "key " << key;
-        EXPECT_LE(quiet * 0.01, 2.4) << "key " << key;
-        EXPECT_GT(env[50], env[100]);
-        EXPECT_GT(env[100], env[150]);
-        EXPECT_GT(env[10], 0.3 * *peak) << "no sudden drop after the attack";
+        EXPECT_LE(peak - env.begin(), 6) << "peak within 70 ms, key " << key;
+        EXPECT_GT(env[30], 1.5 * env[130]) << key;
+        EXPECT_GT(env[130], 10 * env[200]) << key;
+        EXPECT_GT(env[10], 0.3 * *peak) << "no sudden drop after the attack, key " << key;
     }
-}
-
-TEST(GeneratedTones, HaveOvertonesLikeAStruckString) {
-    auto clip = load("音感/13.wav");  // F4
-    ASSERT_TRUE(clip);
-    double f0 = 440 * std::pow(2.0, (13 - 17) / 12.0);
-    auto seg = std::span<const float>(clip->samples).subspan(480, 12000);
-    double c = audio_test::spectralCentroid(std::vector<float>(seg.begin(), seg.end()), 48000);
+    auto seg = std::span<const float>(samples(0, 13)).subspan(10 * kMs, 250 * kMs);  // F4
+    const double f0 = keyFrequency(13);
+    const double c =
+        audio_test::spectralCentroid(std::vector<float>(seg.begin(), seg.end()), 48000);
     EXPECT_GT(c, 1.3 * f0) << "more than a bare sine";
     EXPECT_LT(c, 4 * f0) << "the fundamental still dominates";
 }
 
-struct Drum {
-    const char* name;
-    double minSeconds, maxSeconds;
-    double minCentroid, maxCentroid;
-};
-
-TEST(GeneratedDrums, AreShortAndSpectrallyDistinct) {
-    const Drum drums[] = {
-        {"kick", 0.12, 0.23, 40, 250},
-        {"clap", 0.10, 0.23, 900, 3000},
-        {"hat", 0.04, 0.09, 5000, 11000},
-    };
-    for (const auto& d : drums) {
-        auto clip = load(std::string("节奏感/") + d.name + ".wav");
-        ASSERT_TRUE(clip);
-        EXPECT_GE(clip->length(), d.minSeconds) << d.name;
-        EXPECT_LE(clip->length(), d.maxSeconds) << d.name;
-        double c = audio_test::spectralCentroid(clip->samples, 48000);
-        EXPECT_GE(c, d.minCentroid) << d.name;
-        EXPECT_LE(c, d.maxCentroid) << d.name;
-        EXPECT_LT(std::abs(clip->samples.front()), 1e-3) << d.name;
-        EXPECT_LT(std::abs(clip->samples.back()), 1e-3) << d.name;
-        EXPECT_GT(*std::max_element(clip->samples.begin(), clip->samples.end()), 0.3) << d.name;
-        for (float v : clip->samples)
-            ASSERT_LT(std::abs(v), 0.98f) << d.name << " is not clipped";
-    }
-}
-
 // The three drums, loaded once; the measurements below print what they find, so that a run of
-// `test_audio --gtest_filter='GeneratedDrums.*'` reports the figures.
+// `test_audio --gtest_filter='DrumSounds.*'` reports the figures.
 class DrumSounds : public ::testing::Test {
   protected:
-    static constexpr size_t kMs = 48;  // samples per millisecond
-
     static const std::vector<float>& samples(const std::string& name) {
         static std::map<std::string, std::vector<float>> cache;
         auto it = cache.find(name);
@@ -123,12 +153,6 @@ class DrumSounds : public ::testing::Test {
         }
         return it->second;
     }
-    static double peak(const std::vector<float>& s) {
-        double p = 0;
-        for (float v : s)
-            p = std::max(p, double(std::abs(v)));
-        return p;
-    }
     static std::span<const float> first(const std::vector<float>& s, size_t n) {
         return std::span<const float>(s).first(std::min(n, s.size()));
     }
@@ -136,8 +160,9 @@ class DrumSounds : public ::testing::Test {
 
 constexpr const char* kDrums[] = {"kick", "clap", "hat"};
 
-// Heard on small speakers and by ears that miss the top octave: the hat's energy sits between 5
-// and 12 kHz, the kick's below 200 Hz, the clap's in the bright middle.
+// Heard by ears that miss the top octave and on speakers without bass: the hat's energy lies
+// mostly below 12 kHz and not in the low middle, the clap's in the bright middle, and the kick,
+// still a bass drum, keeps a share above 400 Hz that a small speaker plays.
 TEST_F(DrumSounds, EnergyLiesInTheirBands) {
     struct Band {
         const char* drum;
@@ -146,11 +171,10 @@ TEST_F(DrumSounds, EnergyLiesInTheirBands) {
     };
     // clang-format off
     const Band bands[] = {
-        {"hat",  5000, 12000, 0.50, 1.00},
         {"hat",  12000, 24000, 0.00, 0.15},
-        {"hat",  0, 3000, 0.00, 0.10},
-        {"kick", 0, 200, 0.80, 1.00},
-        {"kick", 300, 5000, 0.03, 0.20},  // what a speaker with no bass still plays of it
+        {"hat",  0, 2000, 0.00, 0.10},
+        {"kick", 0, 200, 0.40, 1.00},
+        {"kick", 400, 6000, 0.02, 0.50},
         {"clap", 600, 6000, 0.70, 1.00},
     };
     // clang-format on
@@ -164,8 +188,9 @@ TEST_F(DrumSounds, EnergyLiesInTheirBands) {
     }
 }
 
-// Told apart at once: kick, clap and hat each sit well over an octave from the next.
-TEST_F(DrumSounds, CentroidsAreOctavesApart) {
+// Told apart at once: kick, clap and hat in rising order of spectral centroid, each well above
+// the one before.
+TEST_F(DrumSounds, CentroidsRiseFromKickToClapToHat) {
     double c[3];
     for (int i = 0; i < 3; ++i) {
         const auto& s = samples(kDrums[i]);
@@ -173,45 +198,44 @@ TEST_F(DrumSounds, CentroidsAreOctavesApart) {
         c[i] = audio_test::centroid(audio_test::energySpectrum(s, 48000));
         std::printf("  %-4s spectral centroid %6.0f Hz\n", kDrums[i], c[i]);
     }
-    EXPECT_GT(c[1], 2.5 * c[0]) << "clap above kick";
-    EXPECT_GT(c[2], 2.5 * c[1]) << "hat above clap";
-    EXPECT_LT(c[0], 200) << "kick";
+    EXPECT_GT(c[1], 2 * c[0]) << "clap above kick";
+    EXPECT_GT(c[2], 2 * c[1]) << "hat above clap";
     EXPECT_LT(c[2], 11000) << "hat";
 }
 
-// About equally loud: K-weighted level (the broadcast loudness weighting) over the first 100 ms,
-// which each drum fills with its hit, within 3 dB of each other. Plain RMS would count the kick's
-// sub-bass at full weight, A-weighting (made for quiet sounds) would all but ignore it; both are
-// printed for comparison.
-TEST_F(DrumSounds, AreEquallyLoud) {
-    double lo = 1e9, hi = -1e9;
+// Equally loud by the broadcast loudness weighting (K-weighting) over the first 100 ms, which
+// each drum fills with its hit: within 2 dB of each other on full-range speakers, and within 6 dB
+// through a phone-sized speaker (the 400 Hz high-pass in front of the same weighting), where a
+// kick made of bass alone would all but vanish.
+TEST_F(DrumSounds, AreEquallyLoudOnAnySpeaker) {
+    double lo = 1e9, hi = -1e9, phoneLo = 1e9, phoneHi = -1e9;
     for (const char* d : kDrums) {
         const auto& s = samples(d);
         ASSERT_FALSE(s.empty()) << d;
-        double level = audio_test::kWeightedLevelDb(first(s, 100 * kMs));
-        std::printf(
-            "  %-4s K-weighted level over 100 ms %6.1f dB (RMS %6.1f dBFS, A-weighted %6.1f)\n", d,
-            level, 20 * std::log10(audio_test::rms(first(s, 100 * kMs))),
-            audio_test::aWeightedLevelDb(first(s, 100 * kMs), 48000));
+        const double level = audio_test::kWeightedLevelDb(first(s, 100 * kMs));
+        const double phone =
+            audio_test::kWeightedLevelDb(audio_test::phoneSpeaker(first(s, 100 * kMs)));
+        std::printf("  %-4s K-weighted level over 100 ms %6.2f dB, through a phone %6.2f dB\n", d,
+                    level, phone);
         lo = std::min(lo, level), hi = std::max(hi, level);
+        phoneLo = std::min(phoneLo, phone), phoneHi = std::max(phoneHi, phone);
         EXPECT_GT(level, -24) << d << " is loud enough to hear";
     }
-    EXPECT_LE(hi - lo, 3.0) << "spread of the levels, dB";
+    EXPECT_LE(hi - lo, 2.0) << "spread of the levels, dB";
+    EXPECT_LE(phoneHi - phoneLo, 6.0) << "spread of the levels through a phone speaker, dB";
 }
 
-// On the beat: the sound is already near full strength in its first millisecond.
-TEST_F(DrumSounds, StartWithinAMillisecondOfTheirFirstSample) {
+// On the beat: sound from the first millisecond, and no sample past full scale.
+TEST_F(DrumSounds, StartWithinAMillisecondOfTheirFirstSampleUnclipped) {
     for (const char* d : kDrums) {
         const auto& s = samples(d);
         ASSERT_GT(s.size(), 10 * kMs) << d;
-        auto env = audio_test::rmsEnvelope(s, kMs);
-        double top = *std::max_element(env.begin(), env.end());
-        long start = audio_test::firstAbove(s, static_cast<float>(0.1 * peak(s)));
-        std::printf("  %-4s first 1 ms at %4.0f%% of the loudest 1 ms, 10%% of peak at %.2f ms\n",
-                    d, 100 * env[0] / top, start / 48.0);
-        EXPECT_GE(env[0], 0.7 * top) << d << ": within 3 dB of its loudest";
+        const double p = peakOf(s);
+        long start = audio_test::firstAbove(s, static_cast<float>(0.1 * p));
+        std::printf("  %-4s 10%% of peak at %.2f ms, peak %.3f\n", d, start / 48.0, p);
         EXPECT_GE(start, 0) << d;
-        EXPECT_LE(start, static_cast<long>(kMs / 2)) << d << ": no leading silence";
+        EXPECT_LE(start, static_cast<long>(kMs)) << d << ": no leading silence";
+        EXPECT_LT(p, 0.98) << d << " is not clipped";
     }
 }
 
@@ -229,6 +253,7 @@ TEST_F(DrumSounds, EndSmoothlyAtExactlyZero) {
         double tailDb = 20 * std::log10(std::max(audio_test::rms(tail), 1e-9) / top);
         std::printf("  %-4s last 5 ms at %6.1f dB of the loudest 1 ms, largest step %.4f\n", d,
                     tailDb, step);
+        EXPECT_EQ(s.front(), 0.0f) << d;
         EXPECT_EQ(s.back(), 0.0f) << d;
         EXPECT_LT(tailDb, -40) << d;
         EXPECT_LT(step, 0.005) << d;
@@ -246,17 +271,6 @@ TEST_F(DrumSounds, AreOverBeforeTheNextBeat) {
         EXPECT_LE(s.size(), 230 * kMs) << d;
         EXPECT_GE(share, 0.90) << d;
     }
-}
-
-TEST(GeneratedDrums, ClapIsSeveralBurstsThenATail) {
-    auto clip = load("节奏感/clap.wav");
-    ASSERT_TRUE(clip);
-    auto env = audio_test::rmsEnvelope(clip->samples, 96);  // 2 ms windows
-    // Count rises of the envelope in the first 40 ms: each hand is a fresh attack.
-    int rises = 0;
-    for (size_t i = 2; i < 20; ++i)
-        if (env[i] > 1.5 * env[i - 2]) ++rises, ++i;
-    EXPECT_GE(rises, 3);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "support/signal_analysis.h"
@@ -38,6 +39,24 @@ TEST(LevelMeasures, FollowTheirWeightingCurves) {
     // K-weighting lifts the treble by about 4 dB and leaves the low middle alone.
     auto low = sine(200, 0.5, 0.5), high = sine(10000, 0.5, 0.5);
     EXPECT_NEAR(audio_test::kWeightedLevelDb(high) - audio_test::kWeightedLevelDb(low), 4.0, 0.5);
+}
+
+// The phone-speaker model: -3 dB at its 400 Hz corner, 24 dB an octave below it, flat above.
+TEST(LevelMeasures, PhoneSpeakerIsAFourthOrderHighPassAt400Hertz) {
+    const struct {
+        double f, db, within;
+    } cases[] = {{400, -3.01, 0.1}, {200, -24.1, 0.3}, {100, -48.2, 0.5}, {3000, 0, 0.05}};
+    for (const auto& c : cases) {
+        auto x = sine(c.f, 0.5, 1.0);
+        auto y = audio_test::phoneSpeaker(x);
+        // Past the filter's settling: the last half second.
+        auto tail = [](const std::vector<float>& v) {
+            return std::span<const float>(v).last(v.size() / 2);
+        };
+        EXPECT_NEAR(20 * std::log10(audio_test::rms(tail(y)) / audio_test::rms(tail(x))), c.db,
+                    c.within)
+            << c.f << " Hz";
+    }
 }
 
 TEST(LevelMeasures, BandShareAndCentroidSplitTwoEqualSines) {

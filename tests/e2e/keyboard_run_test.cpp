@@ -54,6 +54,7 @@ std::vector<std::string> runScript(int note, const Pattern* pattern, const fs::p
                        "key Return",              // 提交: passed
                        "key Return",              // 确定: level 2
                        "wait 4.5", "key Return",  // nothing picked: failed
+                       "wait 2",                  // the level's piano notes ring out
                        "key Return",              // 确定(4分): saved, the rhythm test follows
                        "wait 7.6"});              // both phases
     if (!pattern) return s.push_back("quit"), s;

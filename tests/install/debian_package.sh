@@ -37,10 +37,12 @@ done
 for s in 16 32 48 64 128 256; do
     grep -qxF "usr/share/icons/hicolor/${s}x$s/apps/$id.png" <<<"$files" || { echo "no ${s}x$s icon"; bad=1; }
 done
-# The assets: every file of assets/, the 28 generated sounds and each po/LANG.po's compiled
-# catalogue, nothing else.
+# The assets: every file of assets/, the 128 rendered sounds (25 keys of five timbres, the
+# piano's in 音感/ itself, and three drums) and each po/LANG.po's compiled catalogue, nothing else.
 (cd "$source_dir/assets" && find . -type f | sed 's|^\./|usr/share/tingli/|') >"$work/want"
-for k in $(seq 1 25); do echo "usr/share/tingli/音感/$k.wav"; done >>"$work/want"
+for t in "" 吉他/ 弦乐/ 单簧管/ 马林巴/; do
+    for k in $(seq 1 25); do echo "usr/share/tingli/音感/$t$k.wav"; done >>"$work/want"
+done
 for d in clap hat kick; do echo "usr/share/tingli/节奏感/$d.wav"; done >>"$work/want"
 for po in "$source_dir"/po/*.po; do
     echo "usr/share/tingli/locale/$(basename "$po" .po)/LC_MESSAGES/tingli.mo"

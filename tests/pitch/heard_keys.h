@@ -12,8 +12,12 @@ namespace pitch_test {
 double keyFrequency(int k);
 
 // The keys whose fundamental gained from the 0.4 s before sample `at` of `mono` (mixer rate) to
-// the 0.4 s after it, 10 ms kept clear on either side, most first: the first is the note that
-// started there, even over the ring of earlier notes.
+// the 0.4 s after it, 10 ms kept clear on either side, ranked by how much their first four
+// harmonics gained together, most first: the first is the note that started there, even over the
+// ring of earlier notes, and even where an instrument's second harmonic is stronger than its
+// fundamental (the key an octave up shares only every other harmonic of it). A key whose
+// fundamental is the 2nd to 4th harmonic of another key that rose (by at least a fifth as much
+// at its own fundamental) comes after all the others.
 std::vector<int> keysStartingAt(std::span<const float> mono, size_t at);
 
 }  // namespace pitch_test

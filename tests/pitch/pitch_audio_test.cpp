@@ -14,9 +14,20 @@ namespace {
 
 constexpr double kRate = eng::Mixer::kRate;
 
+// The second difference of x: the treble lifted 12 dB an octave, where a fresh note's strike
+// stands out from the ring of earlier notes, whose upper partials have died away.
+std::vector<double> treble(std::span<const float> x) {
+    std::vector<double> y(x.size(), 0.0);
+    for (size_t i = 2; i < x.size(); ++i)
+        y[i] = double(x[i]) - 2.0 * x[i - 1] + x[i - 2];
+    return y;
+}
+
 // Where the key's own recording starts in the mix near `around`, in samples: the lag within
-// 30 ms at which the first 40 ms of the key's sound file match the output best (normalised
-// correlation), which the ring of earlier notes hardly disturbs.
+// 30 ms at which the key's sound file, silent for 10 ms before its start and then its first 40 ms,
+// scaled to fit best, leaves the least of the output unexplained (least squares, both in the
+// treble). The silence in front pins the start: a lag a period late, where a sampled tone's later
+// waves fit about as well, leaves the strike unexplained.
 long onsetNear(const std::vector<float>& x, size_t around, int key) {
     std::string error;
     auto clip = eng::readWav(
@@ -25,16 +36,22 @@ long onsetNear(const std::vector<float>& x, size_t around, int key) {
     EXPECT_NE(clip, nullptr) << error;
     if (!clip || clip->channels != 1) return -1;
     const size_t n = static_cast<size_t>(0.04 * kRate), span = static_cast<size_t>(0.03 * kRate);
+    const size_t lead = static_cast<size_t>(0.01 * kRate);
+    const auto mix = treble(x), sound = treble(clip->samples);
+    double clipEnergy = 0;
+    for (size_t i = 0; i < n; ++i)
+        clipEnergy += sound[i] * sound[i];
     long best = -1;
-    double bestScore = 0;
+    double bestResidual = 0;
     for (size_t s = around - span; s <= around + span; ++s) {
         double dot = 0, energy = 0;
-        for (size_t i = 0; i < n; ++i) {
-            dot += double(x[s + i]) * clip->samples[i];
-            energy += double(x[s + i]) * x[s + i];
-        }
-        double score = energy > 0 ? dot / std::sqrt(energy) : 0;
-        if (score > bestScore) bestScore = score, best = static_cast<long>(s);
+        for (size_t i = 0; i < n; ++i)
+            dot += mix[s + i] * sound[i];
+        for (size_t i = s - lead; i < s + n; ++i)
+            energy += mix[i] * mix[i];
+        const double residual = energy - dot * dot / clipEnergy;
+        if (best < 0 || residual < bestResidual)
+            bestResidual = residual, best = static_cast<long>(s);
     }
     return best;
 }

@@ -189,6 +189,31 @@ double kWeightedLevelDb(std::span<const float> x) {
     return -0.691 + 10 * std::log10(std::max(meanSquare, 1e-20));
 }
 
+std::vector<float> phoneSpeaker(std::span<const float> x) {
+    // Audio EQ cookbook high-pass sections at 48 kHz.
+    struct HighPass {
+        double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        HighPass(double f, double q) {
+            const double w = 2 * std::numbers::pi * f / 48000, c = std::cos(w);
+            const double alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+            b0 = b2 = (1 + c) / 2 / a0;
+            b1 = -(1 + c) / a0;
+            a1 = -2 * c / a0;
+            a2 = (1 - alpha) / a0;
+        }
+        double operator()(double v) {
+            const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = v, y2 = y1, y1 = y;
+            return y;
+        }
+    };
+    HighPass first(400, 0.5411961), second(400, 1.3065630);
+    std::vector<float> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        y[i] = static_cast<float>(second(first(x[i])));
+    return y;
+}
+
 double aWeightedLevelDb(std::span<const float> x, double rate) {
     // Parseval: the mean square is the spectrum's energy over n^2 (x n zero-padded length) and
     // the length; the one-sided sum counts each bin but DC and Nyquist twice.

@@ -48,6 +48,10 @@ double centroid(const EnergySpectrum& s);
 // +4 dB shelf above ~1.5 kHz and a high-pass below ~60 Hz), mean square in dB, -0.691 offset.
 double kWeightedLevelDb(std::span<const float> x);
 
+// x (at 48 kHz) as a phone-sized speaker plays it: a 4th-order Butterworth high-pass at 400 Hz
+// (two biquads, Q 0.541 and 1.307), the bass such a speaker cannot move taken away.
+std::vector<float> phoneSpeaker(std::span<const float> x);
+
 // A-weighted mean square of x in dB (the weighting applied to its energy spectrum).
 double aWeightedLevelDb(std::span<const float> x, double rate);
 

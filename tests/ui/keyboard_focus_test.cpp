@@ -95,20 +95,22 @@ class KeyboardFocus : public testsupport::EngineTest {
 };
 
 TEST_F(KeyboardFocus, HomeScreenInReadingOrderWrappingBothWays) {
-    // Two rows of three, then the row of three at the bottom.
-    const std::vector<std::string> order{"闯关模式", "自由体验",     "历史成绩",
-                                         "开发人员", "支持一下作者", "一键加群",
-                                         "弱项分析", "弱项练习",     "更多练习"};
-    auto forward = walk(Scancode::Tab, 10);
-    EXPECT_EQ(std::vector<std::string>(forward.begin(), forward.begin() + 9), order);
-    EXPECT_EQ(forward[9], "闯关模式") << "Tab wraps from the last to the first";
-    EXPECT_EQ(walk(Scancode::Tab, 1, /*shift=*/true), std::vector<std::string>{"更多练习"})
+    // Two rows of three, then the row of three at the bottom; the settings gear in the bottom
+    // right corner is the last.
+    const std::vector<std::string> order{"闯关模式",     "自由体验", "历史成绩", "开发人员",
+                                         "支持一下作者", "一键加群", "弱项分析", "弱项练习",
+                                         "更多练习",     "设置"};
+    auto forward = walk(Scancode::Tab, 11);
+    EXPECT_EQ(std::vector<std::string>(forward.begin(), forward.begin() + 10), order);
+    EXPECT_EQ(forward[10], "闯关模式") << "Tab wraps from the last to the first";
+    EXPECT_EQ(walk(Scancode::Tab, 1, /*shift=*/true), std::vector<std::string>{"设置"})
         << "Shift+Tab wraps from the first to the last";
-    EXPECT_EQ(walk(Scancode::Left, 2), (std::vector<std::string>{"弱项练习", "弱项分析"}));
+    EXPECT_EQ(walk(Scancode::Left, 3),
+              (std::vector<std::string>{"更多练习", "弱项练习", "弱项分析"}));
     EXPECT_EQ(walk(Scancode::Down, 1), std::vector<std::string>{"弱项练习"});
     EXPECT_EQ(walk(Scancode::Up, 1), std::vector<std::string>{"弱项分析"});
-    EXPECT_EQ(walk(Scancode::Right, 3),
-              (std::vector<std::string>{"弱项练习", "更多练习", "闯关模式"}));
+    EXPECT_EQ(walk(Scancode::Right, 4),
+              (std::vector<std::string>{"弱项练习", "更多练习", "设置", "闯关模式"}));
 }
 
 TEST_F(KeyboardFocus, TheRingAppearsWithTheFirstFocusKeyAndFramesTheButton) {
@@ -239,7 +241,7 @@ TEST_F(KeyboardFocus, KeyEventsKeepTheirOrderWithinAFrameAndRepeatsAreMarked) {
     EXPECT_TRUE(!ev[1].down && ev[1].scancode == Scancode::Z) << "the release in the same frame";
     EXPECT_TRUE(ev[3].shift && !ev[3].repeat);
     EXPECT_TRUE(ev[4].repeat);
-    EXPECT_EQ(focused(), "更多练习") << "one Shift+Tab from nothing (the repeat ignored): the last";
+    EXPECT_EQ(focused(), "设置") << "one Shift+Tab from nothing (the repeat ignored): the last";
     e().frame();
     EXPECT_TRUE(kb.events().empty()) << "events last one frame";
 }

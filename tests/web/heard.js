@@ -6,14 +6,18 @@ function keyFrequency(k) {
   return 440 * Math.pow(2, (k - 17) / 12);
 }
 
-// Onsets: 5 ms frames whose level rises well over the quietest of the 100 ms before it, placed
-// to the sample.
+// Onsets: 5 ms frames whose level of change (the first difference, which a new attack fills
+// and the ring of a sampled note held on under it hardly does) rises well over the quietest of
+// the 100 ms before it, placed to the sample.
 function onsets(samples, rate) {
   const hop = Math.round(rate * 0.005);
   const level = [];
   for (let i = 0; i + hop <= samples.length; i += hop) {
     let s = 0;
-    for (let j = i; j < i + hop; j++) s += samples[j] * samples[j];
+    for (let j = i; j < i + hop; j++) {
+      const d = samples[j] - (j > 0 ? samples[j - 1] : 0);
+      s += d * d;
+    }
     level.push(Math.sqrt(s / hop));
   }
   const found = [];
@@ -22,7 +26,7 @@ function onsets(samples, rate) {
     let quiet = Infinity;
     for (let g = f - back; g < f; g++) quiet = Math.min(quiet, level[g]);
     const last = found.length ? found[found.length - 1] : -Infinity;
-    if (level[f] > 0.01 && level[f] > 4 * quiet + 0.002 && f - last > gap) found.push(f);
+    if (level[f] > 0.002 && level[f] > 4 * quiet + 0.0004 && f - last > gap) found.push(f);
   }
   // To the sample: the first one in the frame before or the frame itself that reaches a third of
   // the peak of the 20 ms that follow.
@@ -77,10 +81,35 @@ function nearestKey(f) {
   return Math.min(25, Math.max(1, k));
 }
 
-// The notes heard: how many, the key of the first (the countdown's) and of the last one.
+// The share of the recording's 128-frame blocks that are a block heard before, sample for sample
+// (up to 8192 frames before, silence not counted): what the browser plays again when the page's
+// sound callback comes too late, a stutter a player hears, not a note the game played.
+function stutterShare(samples) {
+  const block = 128;
+  let again = 0, blocks = 0;
+  for (let b = block; b + block <= samples.length; b += block) {
+    let silent = true;
+    for (let i = b; i < b + block && silent; i++) silent = samples[i] === 0;
+    if (silent) continue;
+    blocks++;
+    for (let lag = block; lag <= 8192 && b - lag >= 0; lag += block) {
+      let i = b;
+      while (i < b + block && samples[i] === samples[i - lag]) i++;
+      if (i === b + block) {
+        again++;
+        break;
+      }
+    }
+  }
+  return blocks ? again / blocks : 0;
+}
+
+// The notes heard: how many, the key of the first (the countdown's) and of the last one, and the
+// share of stuttered blocks.
 function heardKey(samples, rate) {
   const at = onsets(samples, rate);
-  if (at.length === 0) return { onsets: 0, key: 0, frequency: 0, countdownKey: 0 };
+  const stutters = stutterShare(samples);
+  if (at.length === 0) return { onsets: 0, key: 0, frequency: 0, countdownKey: 0, stutters };
   const keyAt = (o) => {
     const f = pitch(samples, rate, o + Math.round(rate * 0.06));
     return { f, k: nearestKey(f) };
@@ -88,7 +117,7 @@ function heardKey(samples, rate) {
   const last = keyAt(at[at.length - 1]);
   return {
     onsets: at.length, key: last.k, frequency: last.f, countdownKey: keyAt(at[0]).k,
-    onsetTimes: at.map((o) => o / rate),
+    onsetTimes: at.map((o) => o / rate), stutters,
   };
 }
 

@@ -138,8 +138,12 @@ const cases = {
         return { rate: r.rate, samples: Array.from(r.samples) };
       });
       const heard = heardKey(Float32Array.from(rec.samples), rec.rate);
-      console.log(`heard ${heard.onsets} onsets, the last at key ${heard.key} (${heard.frequency.toFixed(1)} Hz)`);
-      assert.equal(heard.onsets, 4, "three countdown notes and the level's note");
+      console.log(`heard ${heard.onsets} onsets, the last at key ${heard.key} (${heard.frequency.toFixed(1)} Hz); ` +
+                  `${(heard.stutters * 100).toFixed(0)}% of the sound was blocks the browser played again`);
+      // A page that holds its thread between frames starves the sound: most of it was blocks
+      // played again (78% when the frame loop waited for its slot), where a few are the machine's.
+      assert.ok(heard.stutters < 0.5, "the page's sound is not made in time: it stutters");
+      assert.equal(heard.onsets, 4, `three countdown notes and the level's note, heard at ${heard.onsetTimes}`);
       assert.equal(heard.countdownKey, 15, "the countdown plays on key 15");
       const writes = await page.evaluate(() => window.tingliPage.writes);
       const key = pitch.find((o) => o.button && new RegExp(`/键盘/[^/]+/${heard.key}$`).test(o.path));

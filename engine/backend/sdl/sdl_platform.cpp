@@ -149,6 +149,11 @@ void SdlPlatform::present(Engine& engine) {
         SDL_RenderPresent(sdl_.get());
         shown_.remember(items, w, h);
     }
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame when it is due; any wait here would hold its only thread,
+    // where the page's sound is made too, and the sound would stutter.
+    return;
+#endif
     // A window nobody can see needs few frames.
     bool hidden = SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN);
     if (drawn || inputSeen_ || quitRequested()) {

@@ -88,7 +88,7 @@ ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o)
     const auto& x = recorder->left();
     double fromSample = (clickSteady - recorder->steadyTimeOf(0)) * recorder->rate();
     if (fromSample < 0) return r.error = "the recording starts after the click", r;
-    auto found = coarseOnsets(x, static_cast<size_t>(fromSample));
+    auto found = repeatedClipStarts(x, clip->samples, static_cast<size_t>(fromSample), 3);
     if (found.size() < 3) {
         // Lost in a stall the program reported, or else not held by the capture (measured
         // again like a gap, then an error).
@@ -96,9 +96,7 @@ ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o)
             r.captureGap = "found " + std::to_string(found.size()) + " beeps after the click";
         return r;
     }
-    std::vector<double> heard;  // samples into the recording
-    for (size_t i = 0; i < 3; ++i)
-        heard.push_back(refine(x, clip->samples, found[i]));
+    std::vector<double> heard(found.begin(), found.end());  // samples into the recording
     r.firstLatency = recorder->steadyTimeOf(heard[0]) - clickSteady;
     for (size_t i = 1; i < heard.size(); ++i) {
         // By the samples between them: what the device played, whatever its clock.

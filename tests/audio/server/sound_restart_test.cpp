@@ -98,7 +98,11 @@ TEST(ProgramCountdown, IsHeardFromAServerStartedAgainDuringPlay) {
     const auto& x = recording->left();
     const double fromSample = (clickSteady - recording->steadyTimeOf(0)) * recording->rate();
     ASSERT_GT(fromSample, 0) << "the recording starts after the click";
-    auto found = soundtest::coarseOnsets(x, static_cast<size_t>(fromSample));
+    std::string clipError;
+    auto clip = eng::readWav(fs::path(TINGLI_TEST_ASSETS) / "音感" / "15.wav", &clipError);
+    ASSERT_TRUE(clip && clip->channels == 1) << "no clip of key 15: " << clipError;
+    auto found =
+        soundtest::repeatedClipStarts(x, clip->samples, static_cast<size_t>(fromSample), 3);
     ASSERT_GE(found.size(), 3u) << "beeps heard from the new server after the click";
     std::vector<double> heard;
     for (size_t i = 0; i < 3; ++i)

@@ -1,0 +1,95 @@
+// The settings screen (see 设置.h).
+#include "home/设置.h"
+
+#include <cmath>
+
+#include "engine/loop/engine.h"
+#include "engine/ui/text.h"
+#include "services/偏好.h"
+#include "services/语言.h"
+#include "services/音效.h"
+#include "services/音色选择.h"
+#include "services/预载.h"
+
+namespace {
+constexpr const char* k键位提示 = "键位提示";
+constexpr const char* k全屏 = "窗口化";  // 1: full screen
+constexpr float k音量步 = 0.1f;
+
+int 音量十分(float v) {
+    return static_cast<int>(std::lround(v * 10));
+}
+}  // namespace
+
+void 设置::awake() {
+    面板::awake();
+    返回按钮 = "返回";
+    std::vector<std::string> 路径;
+    for (int i = 0; i < 音色数; ++i)
+        路径.push_back(琴键声音(i, 试听键));
+    试听音_.载入(路径);
+}
+
+void 设置::初始化() {
+    刷新();
+}
+
+void 设置::设文字(const std::string& 名称, const std::string& 文字) {
+    if (auto* 控件 = 获取UI<eng::Text>(名称)) 控件->text = 文字;
+}
+
+void 设置::刷新() {
+    const int 选 = 当前音色();
+    for (int i = 0; i < 音色数; ++i) {
+        auto it = UI对象.find(std::string("选中") + 音色列表[i].名称);
+        if (it != UI对象.end()) it->second.对象->setActive(i == 选);
+    }
+    设文字("音量值", std::to_string(音量十分(音效::单例().主音量) * 10) + "%");
+    设文字("键位提示文字", 偏好().getInt(k键位提示, 1) != 0 ? tr("开") : tr("关"));
+    设文字("全屏文字", eng::Engine::current().platform().fullScreen() ? tr("开") : tr("关"));
+}
+
+// The keys of one timbre at a time stay loaded: the others' are let go (the preview notes are
+// held by this screen), the new one's read ahead, one a frame, for the pitch test.
+void 设置::换音色(int 序号) {
+    选择音色(序号);
+    auto& 资源 = eng::Engine::current().assets();
+    所需资源 新{};
+    for (int k = 1; k <= 25; ++k) {
+        for (int i = 0; i < 音色数; ++i)
+            if (i != 序号) 资源.releaseClip(琴键声音(i, k));
+        新.声音.push_back(琴键声音(序号, k));
+    }
+    预载(std::move(新));
+}
+
+void 设置::试听() {
+    试听音_.播放(琴键声音(当前音色(), 试听键));
+}
+
+void 设置::点击(const std::string& 名称) {
+    for (int i = 0; i < 音色数; ++i) {
+        if (名称 != 音色列表[i].名称) continue;
+        if (i != 当前音色()) 换音色(i);
+        刷新();
+        试听();
+        return;
+    }
+    if (名称 == "音量减" || 名称 == "音量加") {
+        const int 十分 = 音量十分(音效::单例().主音量) + (名称 == "音量加" ? 1 : -1);
+        音效::单例().设置主音量(static_cast<float>(十分) * k音量步);
+        刷新();
+        试听();
+    } else if (名称 == "键位提示") {
+        偏好().setInt(k键位提示, 偏好().getInt(k键位提示, 1) != 0 ? 0 : 1);
+        刷新();
+    } else if (名称 == "全屏") {
+        auto& 平台 = eng::Engine::current().platform();
+        const bool 全屏 = !平台.fullScreen();
+        平台.setResolution(0, 0, 全屏);
+        偏好().setInt(k全屏, 全屏 ? 1 : 0);
+        刷新();
+    } else if (名称 == "返回") {
+        隐藏自己();
+    }
+}

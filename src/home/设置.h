@@ -1,0 +1,27 @@
+// The settings screen: the pitch test's timbre (a short note of it plays when one is chosen), the
+// master volume in tenths (heard at once), the pitch test's key labels and full screen, each kept
+// in the preferences as soon as it changes. Escape or "返回" closes it.
+#pragma once
+
+#include "services/音色表.h"
+#include "ui/面板.h"
+
+class 设置 : public 面板 {
+  public:
+    static constexpr const char* 模板 = "UI/设置/设置";
+    // The key a chosen timbre is heard on: A4.
+    static constexpr int 试听键 = 17;
+
+    // Shows the values as the preferences hold them.
+    void 初始化();
+    void 点击(const std::string& 名称) override;
+    void awake() override;
+
+  private:
+    void 刷新();
+    void 设文字(const std::string& 名称, const std::string& 文字);
+    void 试听();
+    void 换音色(int 序号);
+
+    音色表 试听音_;
+};

@@ -3,6 +3,7 @@
 #include "exercises/练习面板.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/ui/text.h"
 #include "services/方法.h"
@@ -10,6 +11,7 @@
 #include "services/语言.h"
 #include "services/音色选择.h"
 #include "toolkit/随机数.h"
+#include "ui/行窗口.h"
 
 namespace {
 constexpr int k琴键数 = 练习::最高音 - 练习::最低音 + 1;
@@ -33,6 +35,21 @@ const char* const k转位键标[] = {"A", "S", "D", "F"};
 bool 是转位键(const std::string& 名) {
     return 名.rfind("转", 0) == 0;
 }
+
+// An object's rectangle in the space of its ancestor 根 (origin at 根's bottom left corner).
+eng::Rect 在根中(const eng::GameObject& o, const eng::GameObject& 根) {
+    const eng::Rect 己 = 布局矩形(o);
+    if (&o == &根 || !o.parent()) return {0, 0, 己.w, 己.h};
+    const eng::GameObject& 父 = *o.parent();
+    const eng::Rect 父框 = 在根中(父, 根), 父己 = 布局矩形(父);
+    const eng::Rect r = o.rect().rectInParent(父己);
+    return {父框.x - 父己.x + r.x, 父框.y - 父己.y + r.y, r.w, r.h};
+}
+
+// The verdict's staff: in the band between the lowest answer key shown and the buttons when
+// it is tall enough (a wide card, room for a scale and the player's beside it), else where the
+// template has it (the top right corner).
+constexpr float k谱带最低 = 180, k谱带边距 = 14, k谱最高 = 340, k谱最宽 = 1400;
 }  // namespace
 
 // At rest, picked and wrong: each key's picture ends with its parent's name (the names' "选项",
@@ -186,6 +203,34 @@ void 练习面板::显示作答(bool 判过) {
     设文本("作答", s);
 }
 
+void 练习面板::摆谱() {
+    auto it = UI对象.find("五线谱");
+    if (it == UI对象.end()) return;
+    auto& 位 = it->second.对象->rect();
+    if (!谱原位_) 谱原位_ = 位;
+    位 = *谱原位_;
+    if (种类_ == 练习种类::听写) return;
+    const eng::GameObject& 根 = *gameObject();
+    const eng::Rect 全 = 在根中(根, 根);
+    auto 框之于 = [&](const std::string& 名) -> std::optional<eng::Rect> {
+        auto o = UI对象.find(名);
+        if (o == UI对象.end() || !o->second.对象->activeInHierarchy()) return std::nullopt;
+        return 在根中(*o->second.对象, 根);
+    };
+    float 上 = 全.h, 下 = 0;
+    for (int o : 题_.选项)
+        if (auto r = 框之于(键之于(o))) 上 = std::min(上, r->y);
+    for (const char* 名 : {"再听一遍", "提交", "作答"})
+        if (auto r = 框之于(名); r && (按序() || std::string(名) != "作答"))
+            下 = std::max(下, r->y + r->h);
+    if (上 - 下 < k谱带最低) return;
+    const float 高 = std::min(上 - 下 - 2 * k谱带边距, k谱最高);
+    const float 宽 = std::min(k谱最宽, 全.w - 80);
+    位.anchorMin = 位.anchorMax = 位.pivot = {0, 0};
+    位.anchoredPosition = {(全.w - 宽) / 2, (上 + 下 - 高) / 2};
+    位.sizeDelta = {宽, 高};
+}
+
 void 练习面板::退格() {
     if (!键组_.可点 || 序列_.empty()) return;
     const std::string 键 = 键之于(序列_.back());
@@ -259,6 +304,8 @@ void 练习面板::判定后(const 答卷& 答) {
         正确 += (正确.empty() ? "" : " ") + tr(练习::项名(种类_, a));
     设文本("结果", 答.通过 ? trf("答对了：{0}", 正确) : trf("正确答案：{0}", 正确));
     显示作答(true);
+    摆谱();
+    显示谱(判定谱面());
     轮完_ = 第几题_ >= 每轮题数;
     const bool 过关 = 轮完_ && 答对_ >= 过关题数;
     if (过关) 练习进度::通过(种类_, 关卡_);

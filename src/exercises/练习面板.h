@@ -15,10 +15,12 @@
 //   练习面板_播放.cpp  the sounds on the beat clock, the computer keys
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/loop/routine.h"
+#include "engine/scene/rect_transform.h"
 #include "services/练习题.h"
 #include "services/音色表.h"
 #include "services/预载.h"
@@ -74,6 +76,7 @@ class 练习面板 : public 测试面板 {
 
     void 摆选项();
     void 显示进度();
+    void 摆谱();  // where the verdict's staff goes on this question's screen
     void 显示作答(bool 判过);
     void 换关(int 关卡);
     void 退格();
@@ -89,4 +92,5 @@ class 练习面板 : public 测试面板 {
     int 答对_ = 0;
     bool 轮完_ = false;  // the round's last verdict is shown
     音色表 音色_;
+    std::optional<eng::RectTransform> 谱原位_;  // the staff's place in the template
 };

@@ -77,10 +77,10 @@ TEST(ClockMap, DuringASequenceHoldsSoSoundsKeepTheirSampleDistanceAndMovesOnlyPa
         double drift;
         int mostMoves;  // over the 27 s of the sequence
     };
-    // Still, 100 ppm or 300 ppm fast (2.7 and 8.1 ms over the sequence, inside the 20 ms held
+    // Still, 100 ppm or 250 ppm fast (2.7 and 6.75 ms over the sequence, inside the 8 ms held
     // ahead: a fast sink's few hundred ppm would otherwise put the next step milliseconds late):
     // never moves. 200 ppm slow: 5.4 ms behind, taken a millisecond at a time.
-    for (const Case c : {Case{0.0, 0}, Case{1e-4, 0}, Case{3e-4, 0}, Case{-2e-4, 6}}) {
+    for (const Case c : {Case{0.0, 0}, Case{1e-4, 0}, Case{2.5e-4, 0}, Case{-2e-4, 6}}) {
         Simulation sim{c.drift, 3.0};
         auto r = sim.run(30.0, 3.0);
         EXPECT_LE(r.moves, c.mostMoves)

@@ -3,7 +3,6 @@
 // line or space its step names. The screenshot is kept in the build folder under "screenshots/".
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "support/engine_fixture.h"
 #include "support/game_start.h"
+#include "support/staff_pixels.h"
 #include "ui/UI.h"
 #include "ui/五线谱.h"
 
@@ -21,16 +21,6 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr float kScale = static_cast<float>(kWidth) / 1920;
-
-bool near(SDL_Color c, eng::Color want, int tolerance = 40) {
-    auto ch = [](float v) { return static_cast<int>(std::lround(v * 255)); };
-    return std::abs(c.r - ch(want.r)) <= tolerance && std::abs(c.g - ch(want.g)) <= tolerance &&
-           std::abs(c.b - ch(want.b)) <= tolerance;
-}
-
-std::string str(SDL_Color c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
-}
 
 struct Card {
     const char* name;
@@ -61,26 +51,6 @@ class StaffScreens : public testsupport::EngineTest {
         o->rect().sizeDelta = {900, 240};
         return o->addComponent<五线谱>();
     }
-    SDL_Color pixel(eng::Vec2 p) const { return out->pixel(px(p.x), py(p.y)); }
-    static int px(float canvasX) { return static_cast<int>(canvasX * kScale); }
-    static int py(float canvasY) { return static_cast<int>((1080 - canvasY) * kScale); }
-
-    // The rows (pixels, top down) of the staff lines crossing pixel column x between rows y0 and
-    // y1: each run of ink rows is one line, at its middle.
-    std::vector<float> linesAt(int x, int y0, int y1) const {
-        std::vector<float> lines;
-        int start = -1;
-        for (int y = y0; y <= y1; ++y) {
-            bool ink = y < y1 && near(out->pixel(x, y), 五线谱::墨色, 90);
-            if (ink && start < 0) start = y;
-            if (!ink && start >= 0) {
-                lines.push_back((static_cast<float>(start) + static_cast<float>(y - 1)) / 2);
-                start = -1;
-            }
-        }
-        return lines;
-    }
-
     std::unique_ptr<eng::OffscreenRenderer> out;
 };
 
@@ -117,40 +87,10 @@ TEST_F(StaffScreens, NoteheadsAreDrawnOnTheLinesAndSpacesTheDumpNames) {
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(out->savePng(dir / "staff-answers.png", e().log()));
 
+    const testsupport::StaffPicture picture{*out, kScale};
     for (size_t i = 0; i < std::size(cards); ++i) {
-        五线谱& staff = *staves[i];
-        SCOPED_TRACE(std::string(cards[i].name) + "\n" + staff.文本());
-        const eng::Placement& at = staff.gameObject()->placement;
-        const 排版& v = staff.版();
-        ASSERT_FALSE(v.空());
-        // The lines, found in the picture near the staff's right end, where nothing else is.
-        float endX = staff.左端() + (v.宽 - 0.25f) * staff.间距();
-        int x = px(at.toCanvas.apply({endX, 0}).x);
-        int top = py(at.toCanvas.apply({0, at.own.y + at.own.h}).y);
-        int bottom = py(at.toCanvas.apply({0, at.own.y}).y);
-        std::vector<float> lines = linesAt(x, top, bottom);
-        bool grand = v.号 == 谱号::大谱表;
-        ASSERT_EQ(lines.size(), grand ? 10u : 5u) << "lines at pixel column " << x;
-        // Each staff's bottom line and its half-gap (one step) in pixels.
-        auto staffOf = [&](谱表 t) {
-            size_t first = grand && t == 谱表::低 ? 5 : 0;  // top down: treble first
-            float step = (lines[first + 4] - lines[first]) / 8;
-            return std::pair{lines[first + 4], step};
-        };
-        for (const 符头& h : v.头) {
-            auto [bottomLine, step] = staffOf(h.表);
-            float y = bottomLine - static_cast<float>(h.位) * step;
-            eng::Vec2 c = at.toCanvas.apply(staff.符头中心(h));
-            SDL_Color drawn = out->pixel(px(c.x), static_cast<int>(std::lround(y)));
-            EXPECT_TRUE(near(drawn, h.错 ? 五线谱::错色 : 五线谱::墨色))
-                << 音名(h.拼) << " at 位" << h.位 << ": pixel (" << px(c.x) << ", " << y << ") is "
-                << str(drawn);
-            // The centre the layout gives is the one found from the lines, to a pixel.
-            EXPECT_NEAR(static_cast<float>(py(c.y)), y, 1.5f) << 音名(h.拼);
-        }
-        // Between the lines, away from the notes, the card is paper.
-        SDL_Color gap = out->pixel(x, static_cast<int>((lines[0] + lines[1]) / 2));
-        EXPECT_TRUE(near(gap, 五线谱::纸色, 20)) << str(gap);
+        SCOPED_TRACE(std::string(cards[i].name) + "\n" + staves[i]->文本());
+        picture.expectDrawn(*staves[i]);
     }
 }
 

@@ -1,0 +1,120 @@
+// The exercises' verdicts on a staff, drawn offscreen at 1280 x 720: after a wrong answer at the
+// first and the top level of each exercise the staff shows the right answer and the player's,
+// its lines are found in the picture with every notehead on its step, and the card covers no
+// answer key, button or text of the screen. The screenshots are kept in the build folder under
+// "screenshots/".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/backend/sdl/offscreen_renderer.h"
+#include "engine/ui/canvas_bounds.h"
+#include "exercise_fixture.h"
+#include "services/练习进度.h"
+#include "support/staff_pixels.h"
+#include "ui/五线谱.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+bool overlaps(const eng::Rect& a, const eng::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool inside(const eng::GameObject* o, const eng::GameObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+class ExerciseStaff : public ExerciseTest {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        ExerciseTest::SetUp();
+        std::string error;
+        out = eng::OffscreenRenderer::create(kWidth, kHeight, &error);
+        ASSERT_NE(out, nullptr) << error;
+    }
+    void TearDown() override {
+        out.reset();
+        ExerciseTest::TearDown();
+    }
+    // A wrong answer of every kind: the first item changed (dictation: its note a semitone
+    // off).
+    std::vector<int> wrongOne() {
+        const auto& q = panel()->题();
+        if (q.种类 != 练习种类::听写) return wrongAnswer();
+        std::vector<int> w = q.答案;
+        w[0] += w[0] < 练习::最高音 ? 1 : -1;
+        return w;
+    }
+    std::unique_ptr<eng::OffscreenRenderer> out;
+};
+
+TEST_F(ExerciseStaff, AVerdictShowsBothAnswersOnAStaffClearOfTheKeysAndTexts) {
+    struct Case {
+        const char* name;
+        练习种类 kind;
+    };
+    const Case cases[] = {{"音程", 练习种类::音程},
+                          {"和弦", 练习种类::和弦},
+                          {"音阶", 练习种类::音阶},
+                          {"调内音级", 练习种类::音级},
+                          {"旋律听写", 练习种类::听写}};
+    const auto dir = std::filesystem::path(TINGLI_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    const testsupport::StaffPicture picture{*out, static_cast<float>(kWidth) / 1920};
+    for (int level : {1, 练习::关卡数}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " level " + std::to_string(level));
+            if (level > 1) 练习进度::通过(c.kind, level - 1);
+            练习面板* p = open(c.name);
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(text("关卡"), "第" + std::to_string(level) + "关");
+            listen();
+            auto* staffObject = named("五线谱");
+            EXPECT_EQ(staffObject->getComponent<五线谱>(), nullptr)
+                << "nothing on the staff before the verdict";
+            answer(wrongOne());
+            e().frame();
+            out->render(e());
+            EXPECT_TRUE(
+                out->savePng(dir / ("exercise-verdict-" + std::string(练习::英文名(c.kind)) + "-" +
+                                    std::to_string(level) + ".png"),
+                             e().log()));
+            auto* staff = staffObject->getComponent<五线谱>();
+            ASSERT_NE(staff, nullptr);
+            SCOPED_TRACE(staff->文本());
+            const auto& heads = staff->版().头;
+            EXPECT_TRUE(std::any_of(heads.begin(), heads.end(), [](auto& h) { return !h.玩家; }));
+            EXPECT_TRUE(std::any_of(heads.begin(), heads.end(), [](auto& h) { return h.玩家; }))
+                << "the player's differing answer beside the right one";
+            picture.expectDrawn(*staff);
+
+            // The card on the canvas, and nothing of the screen under it.
+            const eng::Rect card = eng::canvasBounds(*staffObject);
+            EXPECT_GE(card.x, 0);
+            EXPECT_GE(card.y, 0);
+            EXPECT_LE(card.x + card.w, 1920);
+            EXPECT_LE(card.y + card.h, 1080);
+            for (const auto& [name, item] : p->UI对象) {
+                const eng::GameObject* o = item.对象;
+                if (!o->activeInHierarchy() || inside(o, staffObject)) continue;
+                const auto* t = o->getComponent<eng::Text>();
+                const bool shown = o->getComponent<eng::Button>() || (t && !t->text.empty());
+                if (!shown) continue;
+                EXPECT_FALSE(overlaps(card, eng::canvasBounds(*o)))
+                    << name << " under the staff card";
+            }
+            click(named("返回"));
+            e().frame();
+            click(list()->UI对象.at("返回").对象);
+            e().frame();
+        }
+    }
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
 // One opened sound output as the device mixer sees it: a device whose callback thread pulls the
-// mix, and that may go away (unplugged, its server restarted).
+// mix, that may go away (unplugged, its server restarted), and that may be held while idle.
 #pragma once
 
 namespace eng {
@@ -12,6 +12,13 @@ class AudioDevice {
     virtual int bufferFrames() const = 0;
     // Main thread, once per frame: whether the device is gone and will not call back again.
     virtual bool lost() = 0;
+    // Main thread: keeps the callback thread from calling back at all (`held`), so an idle
+    // device costs nothing, or lets it call back again at once. False when this device cannot
+    // be held; it then calls back as ever.
+    virtual bool hold(bool held) {
+        (void)held;
+        return false;
+    }
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -10,6 +11,11 @@ void ClockMap::deviceCallback(int64_t frame, int64_t frames, double seconds) noe
     const double offset = static_cast<double>(frame) - seconds * rate_;
     const int64_t k = callbacks_++;
     history_[static_cast<size_t>(k % (kSpan + 1))] = {frame, seconds};
+    if (afterHold_) {
+        // Refilling after a hold: a new pacing history starts, the estimate kept.
+        if (k <= kSpan) return;
+        afterHold_ = false;
+    }
     if (k == 0) {
         // Nothing tells yet when the device will play: take the first block as playing now.
         estimate_.store(offset, std::memory_order_relaxed);
@@ -27,6 +33,12 @@ void ClockMap::deviceCallback(int64_t frame, int64_t frames, double seconds) noe
     const Callback& previous = history_[static_cast<size_t>((k - 1) % (kSpan + 1))];
     if ((seconds - previous.seconds) * rate_ < static_cast<double>(frames) / 2) return;
 
+    if (learning_ > 0) {
+        learnedTop_ = std::max(learnedTop_, offset);
+        if (--learning_ == 0)
+            lead_.store(std::clamp(leadUsed_ + learnedTop_ - resumeLine_, 0.0, kMostLead * rate_),
+                        std::memory_order_relaxed);
+    }
     // Readings below the estimate are callbacks that ran late, unless they keep coming: then
     // the device itself fell behind, and only the low readings count from the first of them.
     const bool have = pacedCount_ > 0;
@@ -55,10 +67,38 @@ void ClockMap::deviceCallback(int64_t frame, int64_t frames, double seconds) noe
     published_.store(std::min(seen + 1, 2 + kPacedToSync), std::memory_order_release);
 }
 
+int64_t ClockMap::deviceResumed(int64_t frame, double seconds) noexcept {
+    if (published_.load(std::memory_order_relaxed) == 0) return frame;
+    const double last = callbacks_ > 0
+                            ? history_[static_cast<size_t>((callbacks_ - 1) % (kSpan + 1))].seconds
+                            : seconds;
+    callbacks_ = 0;
+    below_ = 0;
+    afterHold_ = true;
+    // The estimate counts as a reading taken at this moment, so a single late callback does
+    // not lower it.
+    const double estimate = estimate_.load(std::memory_order_relaxed);
+    best_ = estimate;
+    paced_[static_cast<size_t>(pacedNext_)] = {estimate, seconds};
+    pacedNext_ = (pacedNext_ + 1) % static_cast<int>(paced_.size());
+    pacedCount_ = std::min(pacedCount_ + 1, static_cast<int>(paced_.size()));
+    const bool ranDry = seconds - last >= kRunDry;
+    leadUsed_ = std::max(0.0, lead_.load(std::memory_order_relaxed) - kLeadMargin * rate_);
+    resumeLine_ = estimate;
+    learning_ = ranDry ? kLearnReadings : 0;
+    learnedTop_ = std::numeric_limits<double>::lowest();
+    const auto continued =
+        static_cast<int64_t>(std::llround(seconds * rate_ + estimate - leadUsed_));
+    return std::max(frame, continued);
+}
+
 void ClockMap::restart() {
     callbacks_ = 0;
     pacedNext_ = pacedCount_ = 0;
     below_ = 0;
+    afterHold_ = false;
+    learning_ = 0;
+    lead_.store(0, std::memory_order_relaxed);
     published_.store(0, std::memory_order_relaxed);
     synced_ = false;
     held_ = true;
@@ -88,6 +128,7 @@ void ClockMap::engineFrame(double engineTime, double seconds, bool mayJump) {
     const double error = target - applied_;
     if (mayJump) {
         // Nothing to disturb: take the estimate as it is.
+        afterHoldAhead_ = false;
         if (std::abs(error) > kBehindBand * rate_) {
             ++resyncs_;
             lastJump_ = error / rate_;
@@ -101,7 +142,8 @@ void ClockMap::engineFrame(double engineTime, double seconds, bool mayJump) {
         applied_ = target;
         return;
     }
-    if (error < -kBehindBand * rate_ || error > kAheadBand * rate_) {
+    const double ahead = afterHoldAhead_ ? kAheadAfterHold : kAheadBand;
+    if (error < -kBehindBand * rate_ || error > ahead * rate_) {
         ++resyncs_;
         lastJump_ = error / rate_;
         moved_ += std::abs(lastJump_);

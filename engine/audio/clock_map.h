@@ -23,6 +23,10 @@
 // distance on the device whatever its clock does against the steady clock; it moves (a counted
 // jump) only when the device itself moved: kBehindBand behind (a slip) or kAheadBand ahead (a
 // device clock running fast has eaten into the look-ahead's margin).
+//
+// A device held while nothing plays renders no frames for a while; when it calls back again it
+// continues from the frame the estimate gives for that moment, so the mapping needs no change
+// and sounds placed as it resumes land where the mapping says.
 #pragma once
 
 #include <array>
@@ -38,6 +42,22 @@ class ClockMap {
     // Device thread: the callback at steady time `seconds` renders `frames` frames from
     // `frame` on.
     void deviceCallback(int64_t frame, int64_t frames, double seconds) noexcept;
+    // Device thread, before the first callback after the device was held (its thread kept
+    // from calling back while nothing played): the frame to render at steady time `seconds`
+    // so that the line the mapping follows runs on unbroken (never before `frame`, the next
+    // one not yet rendered). A server refills its emptied buffer at first, calling back sooner
+    // than its pace for a few blocks: only callbacks a whole span after the first count again,
+    // and the estimate stands as a reading taken now until the device shows otherwise.
+    //
+    // A device that ran dry plays its first block after the hold at once, not after what it
+    // holds buffered when it runs steadily; so its line comes out that much ahead (the lead)
+    // unless the frame is taken back by as much. The lead is learnt: after each hold long
+    // enough to run the device dry, the highest of the first kLearnReadings paced readings
+    // against the line tells how far off the lead used was. It varies from one hold to the next
+    // (a server's refill follows its own cycle), so kLeadMargin of it is left: the device comes
+    // back ahead rather than behind, and a sequence's mapping holds through up to
+    // kAheadAfterHold ahead (see resumed()).
+    int64_t deviceResumed(int64_t frame, double seconds) noexcept;
 
     // Main thread, once per frame: the frame's engine time, the steady time now, and whether
     // the mapping may jump (no sequence is under way whose steps a jump would move).
@@ -45,6 +65,10 @@ class ClockMap {
 
     // The device sample that is being rendered when engine time is `engineTime` (fractional).
     double sampleAt(double engineTime) const { return engineTime * rate_ + applied_; }
+
+    // Main thread, when a held device is let go: until the mapping may jump again, a sequence's
+    // mapping moves on only when the device is kAheadAfterHold ahead.
+    void resumed() { afterHoldAhead_ = true; }
 
     // Main thread, while no device thread runs: the device went and a new one (or none) comes.
     // The mapping runs on with engine time from where it stands until the next device's first
@@ -72,6 +96,15 @@ class ClockMap {
     static constexpr double kSlipBand = 0.002;    // seconds below the estimate that count
     static constexpr double kBehindBand = 0.001;  // seconds: a sequence's mapping moves back
     static constexpr double kAheadBand = 0.003;   // seconds: a sequence's mapping moves on
+    static constexpr int kLearnReadings = 16;     // paced readings after a hold to learn from
+    static constexpr double kRunDry = 0.1;        // seconds held that surely run a device dry
+    static constexpr double kMostLead = 0.05;     // seconds: a larger lead is not believed
+    static constexpr double kLeadMargin = 0.003;  // seconds of the lead not taken back
+    // Seconds ahead a sequence's mapping holds through after a hold: twice the margin; what the
+    // look-ahead keeps beyond a late frame (its margin and a buffer) covers it.
+    static constexpr double kAheadAfterHold = 0.008;
+    // The lead learnt so far (seconds).
+    double lead() const { return lead_.load(std::memory_order_relaxed) / rate_; }
 
   private:
     struct Callback {
@@ -90,7 +123,13 @@ class ClockMap {
     int64_t callbacks_ = 0;
     std::array<Reading, 128> paced_{};
     int pacedNext_ = 0, pacedCount_ = 0;
-    int below_ = 0;  // paced readings in a row below the estimate by kSlipBand
+    int below_ = 0;                // paced readings in a row below the estimate by kSlipBand
+    bool afterHold_ = false;       // the callbacks since the latest hold do not span kSpan yet
+    std::atomic<double> lead_{0};  // frames a device that ran dry comes out ahead of the line
+    double leadUsed_ = 0;          // frames taken back at the latest resume
+    double resumeLine_ = 0;        // the estimate then
+    int learning_ = 0;             // paced readings still to learn from
+    double learnedTop_ = 0;        // the highest of them so far
     double best_ = 0;
 
     // Handed from the device thread to the main thread.
@@ -105,7 +144,8 @@ class ClockMap {
     bool synced_ = false;
     int resyncs_ = 0, slips_ = 0;
     double lastJump_ = 0, worstSlip_ = 0, moved_ = 0;
-    double settleUntil_ = -1;  // engine time: following the estimate up after a slip
+    double settleUntil_ = -1;      // engine time: following the estimate up after a slip
+    bool afterHoldAhead_ = false;  // let go from a hold, no jump since
 };
 
 }  // namespace eng

@@ -22,6 +22,8 @@ DeviceMixer::~DeviceMixer() {
 
 bool DeviceMixer::tryOpen() {
     openError_.clear();
+    held_ = holdRefused_ = probed_ = false;
+    quietSince_ = -1;
     device_ = open_ ? open_(*this, &openError_) : nullptr;
     if (!device_) {
         if (openError_.empty()) openError_ = "no reason given";
@@ -45,6 +47,7 @@ void DeviceMixer::update(double engineTime) {
     }
     if (device_ && device_->lost()) {
         device_.reset();
+        held_ = false;
         restartClock();
         if (report_) report_("sound: device lost");
         if (engineTime - openedAt_ >= kPlayedLong) {
@@ -72,7 +75,46 @@ void DeviceMixer::update(double engineTime) {
         nextTry_ = engineTime + retryDelay_;
         retryDelay_ = std::min(retryDelay_ * 2, kLongestRetry);
     }
-    if (!device_) renderUnheard();
+    if (device_) {
+        holdWhenIdle(engineTime);
+    } else {
+        renderUnheard();
+    }
+}
+
+void DeviceMixer::holdWhenIdle(double engineTime) {
+    if (held_ && !probed_ && engineTime - heldAt_ >= kProbeHold) {
+        probed_ = true;
+        letGo();
+        return;
+    }
+    if (held_ || holdRefused_) return;
+    if (voiceCount() > 0 || inSequence(engineTime) || !clockSynced()) {
+        quietSince_ = -1;
+        return;
+    }
+    if (quietSince_ < 0) quietSince_ = engineTime;
+    if (engineTime - quietSince_ < kIdleBeforeHold) return;
+    if (device_->hold(true)) {
+        held_ = true;
+        heldAt_ = engineTime;
+        ++holds_;
+    } else {
+        holdRefused_ = true;
+    }
+}
+
+void DeviceMixer::letGo() {
+    held_ = false;
+    quietSince_ = -1;
+    continueTimeline();
+    device_->hold(false);
+}
+
+VoiceId DeviceMixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
+                          double time, AudioPlacement placement) {
+    if (held_) letGo();
+    return Mixer::play(std::move(clip), volume, loop, time, placement);
 }
 
 }  // namespace eng

@@ -9,6 +9,14 @@
 //
 // The back-off counts engine time (the times update() is given): in the program that is the real
 // clock, in tests the virtual one, and it is sampled once per frame like everything else.
+//
+// Idle. Once nothing has sounded for kIdleBeforeHold (no voice left, no sequence under way, the
+// clock map synced), the device is held: its thread no longer calls back, so an idle game costs
+// no sound work. The next play() lets it go at once, before the voice is placed; its first
+// callback continues the timeline where the clock mapping stands (see ClockMap), so the sound
+// lands where it was asked for, as on a device that kept running. The first hold of each device
+// is let go again after kProbeHold without a sound, so the clock map learns how the device
+// comes back from a hold before a sound has to.
 #pragma once
 
 #include <functional>
@@ -45,6 +53,17 @@ class DeviceMixer : public Mixer {
     ~DeviceMixer() override;
 
     void update(double engineTime) override;
+    // Lets a held device go before the voice is placed (see the top of this file).
+    VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, double time,
+                 AudioPlacement placement) override;
+
+    // Seconds of silence (no voice, no sequence under way) before the device is held.
+    static constexpr double kIdleBeforeHold = 1.0;
+    // Seconds the first hold of a device lasts (see the top of this file).
+    static constexpr double kProbeHold = 0.25;
+    // Whether the device is held now, and how often it was held so far.
+    bool held() const { return held_; }
+    int holds() const { return holds_; }
 
     bool hasDevice() const { return device_ != nullptr; }
     // The open device's frames per callback (0 without one).
@@ -56,10 +75,14 @@ class DeviceMixer : public Mixer {
 
     // Whether the device plays steadily and the clock map follows it, and how often it re-synced.
     bool clockSynced() const { return clockMap().synced(); }
+    // Seconds a device that ran dry in a hold comes back ahead of its line (see ClockMap).
+    double holdLead() const { return clockMap().lead(); }
     int clockResyncs() const { return clockMap().resyncs(); }
 
   private:
     bool tryOpen();
+    void holdWhenIdle(double engineTime);
+    void letGo();  // a held device calls back again, continuing the timeline
 
     Opener open_;
     Reporter report_;
@@ -70,6 +93,12 @@ class DeviceMixer : public Mixer {
     bool saidNone_ = false;  // "no device" was reported since the last change
     int reopens_ = 0;
     int stallsReported_ = 0;
+    bool held_ = false;
+    bool holdRefused_ = false;  // the open device cannot be held
+    bool probed_ = false;       // the open device was held and let go once
+    double heldAt_ = 0;         // engine time of the latest hold
+    int holds_ = 0;
+    double quietSince_ = -1;  // engine time from which nothing sounded (-1: something does)
     std::string openError_;
 };
 

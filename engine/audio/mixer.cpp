@@ -187,8 +187,7 @@ void Mixer::update(double engineTime) {
     now_ = engineTime;
     updated_ = true;
     if (mode_ == Mode::Realtime) {
-        bool quiet = !sequenced_ || engineTime - lastSequenced_ >= kSequenceGap;
-        clockMap_.engineFrame(engineTime, steadyNow(), quiet);
+        clockMap_.engineFrame(engineTime, steadyNow(), !inSequence(engineTime));
     }
     if (mode_ == Mode::Offline && follow_) {
         int64_t target = std::llround(engineTime * kRate);
@@ -272,6 +271,12 @@ Mixer::Timing Mixer::timing() const {
 
 void Mixer::pull(float* out, size_t frames, std::chrono::steady_clock::time_point now) noexcept {
     const double seconds = steadySeconds(now);
+    if (continueTimeline_.exchange(false, std::memory_order_acquire)) {
+        // The first callback after a hold: no frames were rendered meanwhile, and the gap
+        // since the last callback is the hold, not lateness.
+        rendered_ = clockMap_.deviceResumed(rendered_, seconds);
+        lastCallback_ = -1;
+    }
     if (lastCallback_ >= 0) {
         const double gap = seconds - lastCallback_;
         if (gap > worstCallbackGap_.load(std::memory_order_relaxed))

@@ -129,6 +129,15 @@ class Mixer : public AudioSystem {
     // Realtime, while no device thread runs: renders into nothing up to the sample the latest
     // update()'s time maps to, so voices and their changes move on as if heard.
     void renderUnheard();
+    // Realtime, main thread, before a held device calls back again: its next callback continues
+    // the timeline from where the clock mapping stands at that moment (see ClockMap).
+    void continueTimeline() {
+        clockMap_.resumed();
+        continueTimeline_.store(true, std::memory_order_release);
+    }
+    // Whether a sequence may still be under way at engine time `t`: a sequenced start less than
+    // kSequenceGap before it.
+    bool inSequence(double t) const { return sequenced_ && t - lastSequenced_ < kSequenceGap; }
 
   private:
     struct Control {
@@ -172,6 +181,7 @@ class Mixer : public AudioSystem {
     PeakLimiter limiter_;  // on what the device plays (a written capture is limited as a whole)
     int64_t rendered_ = 0;
     double lastCallback_ = -1;
+    std::atomic<bool> continueTimeline_{false};  // set by the main thread, taken by pull()
     // Written by the audio thread, read by timing().
     std::atomic<int> lateOnDevice_{0}, lateCallbacks_{0};
     std::atomic<int64_t> callbacks_{0};

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/clock_map.h"
 #include "engine/audio/device_mixer.h"
+#include "engine/audio/limiter.h"
 
 namespace {
 
@@ -33,17 +35,39 @@ struct FakeWorld {
     }
 };
 
+// Calls back at exactly the real-time pace from its opening and plays each block `queued`
+// blocks after its callback (what it holds buffered). Held, its thread waits at its next
+// callback; let go before that was due, nothing changes; let go after, it calls back at once for
+// what it missed, and once it has played out what it held (it ran dry) it plays the first block
+// it gets at once, then calls back for `queued` more at once and goes on at its pace.
 class Device final : public eng::AudioDevice {
   public:
+    static constexpr double kBlock = 256.0 / 48000;
     Device(FakeWorld& w, double steady) : world(w), openedAt(steady) { w.open = this; }
     ~Device() override { world.open = nullptr; }
     int bufferFrames() const override { return 256; }
     bool lost() override { return gone; }
+    bool hold(bool h) override {
+        const double now = world.now + kSteadyOffset;
+        if (held && !h) {
+            releasedAt = now;
+            if (now > due() + queued * kBlock) {
+                openedAt = now - queued * kBlock;
+                callbacks = 0;
+            }
+        }
+        held = h;
+        return true;
+    }
+    double due() const { return openedAt + static_cast<double>(callbacks) * kBlock; }
 
     FakeWorld& world;
-    double openedAt;        // steady seconds
-    int64_t callbacks = 0;  // blocks pulled so far
-    bool gone = false;
+    int queued = 0;
+    double openedAt;        // steady seconds the schedule of callbacks counts from
+    int64_t callbacks = 0;  // blocks pulled since then
+    double releasedAt = 0;  // the latest let-go: no callback comes before it
+    bool gone = false, held = false;
+    std::vector<double> blockPlays;  // steady seconds every block pulled starts playing, in order
 };
 
 class TestMixer final : public eng::DeviceMixer {
@@ -75,9 +99,10 @@ void runUntil(FakeWorld& w, TestMixer& m, double until, std::vector<float>& hear
             ++w.outagesStarted;
         }
         const double steady = w.now + kSteadyOffset;
-        if (Device* d = w.open; d && !d->gone) {
-            while (d->openedAt + static_cast<double>(d->callbacks) * 256 / 48000 <= steady) {
-                double at = d->openedAt + static_cast<double>(d->callbacks) * 256 / 48000;
+        if (Device* d = w.open; d && !d->gone && !d->held) {
+            while (d->due() <= steady) {
+                const double at = std::max(d->due(), d->releasedAt);
+                d->blockPlays.push_back(d->due() + d->queued * Device::kBlock);
                 m.pull(block.data(), 256,
                        std::chrono::steady_clock::time_point(
                            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -193,6 +218,104 @@ TEST(DeviceMixer, TheTimelineRunsOnThroughTheGapAndSoundsLandOnTheNextDevice) {
     EXPECT_EQ(found[3] - found[2], 24000);
     // Every voice, the unheard one too, has run its course and been handed back.
     EXPECT_EQ(m.voiceCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Idle: the device is held once nothing has sounded for a while, never while a sequence is
+// under way; its first hold is let go again unasked, and what the clock map learns then puts
+// the sound that lets it go later (in the very frame it was held, too) where it was asked for,
+// as on a device that kept running (but for the lead's margin, by which it comes back ahead),
+// and the sequence after it too, though the device, run dry, plays its first block at once and
+// not after the two it holds buffered when it runs.
+TEST(DeviceMixer, AnIdleDeviceIsHeldAndTheSoundThatLetsItGoLandsOnItsTime) {
+    FakeWorld w;
+    std::vector<std::string> lines;
+    TestMixer m(w, lines);
+    ASSERT_NE(w.open, nullptr);
+    w.open->queued = 2;
+    const double latency = 2 * Device::kBlock;  // from a callback to its block playing
+    auto click = std::make_shared<eng::AudioClip>();
+    click->samples.assign(240, 1.0f);
+    const double la = m.lookAhead();
+
+    struct Placed {
+        const char* what;
+        double at;  // engine time of play()
+        eng::AudioPlacement placement;
+        bool heldBefore;  // the device is held when it is played
+    };
+    // 1.0: held the sequence gap and 1 s of silence later, let go after the probe, held again
+    // 1 s later. 6.0-9.0: a sequence of steps 1.5 s apart, more than the idle time between
+    // them. A sound is placed in the frame of the next hold (found below), then one played at
+    // once.
+    std::vector<Placed> placed = {
+        {"the first sound", 1.0, eng::AudioPlacement::Sequenced, false},
+        {"a sequence after a hold", 6.0, eng::AudioPlacement::Sequenced, true},
+        {"its second step", 7.5, eng::AudioPlacement::Sequenced, false},
+        {"its third step", 9.0, eng::AudioPlacement::Sequenced, false},
+    };
+    std::vector<double> heldAt;
+    bool wasHeld = false, boundaryPlayed = false, immediatePlayed = false;
+    double immediateAt = -1;
+    std::vector<float> heard;
+    runUntil(w, m, 20.0, heard, [&](double t) {
+        if (m.held() && !wasHeld) heldAt.push_back(t);
+        wasHeld = m.held();
+        for (Placed& p : placed)
+            if (std::abs(t - p.at) < 1e-9) {
+                EXPECT_EQ(m.held(), p.heldBefore) << p.what;
+                m.play(click, 1.0f, false, t, p.placement);
+                EXPECT_FALSE(m.held()) << p.what;
+            }
+        if (heldAt.size() == 3 && !boundaryPlayed) {
+            boundaryPlayed = true;
+            placed.push_back(
+                {"a sound in the frame of the hold", t, eng::AudioPlacement::Sequenced, true});
+            m.play(click, 1.0f, false, t, eng::AudioPlacement::Sequenced);
+        }
+        if (heldAt.size() == 4 && !immediatePlayed && t >= heldAt[3] + 0.5) {
+            immediatePlayed = true;
+            immediateAt = t;
+            m.play(click, 1.0f, false, t, eng::AudioPlacement::Immediate);
+        }
+    });
+    ASSERT_EQ(heldAt.size(), 5u);
+    const double gap = eng::Mixer::kSequenceGap, idle = eng::DeviceMixer::kIdleBeforeHold;
+    EXPECT_NEAR(heldAt[0], 1.0 + la + gap + idle, kFrame);
+    EXPECT_NEAR(heldAt[1], heldAt[0] + eng::DeviceMixer::kProbeHold + idle, 2 * kFrame);
+    EXPECT_NEAR(heldAt[2], 9.0 + la + gap + idle, kFrame);
+    EXPECT_NEAR(heldAt[3], heldAt[2] + la + gap + idle, kFrame);
+    EXPECT_NEAR(heldAt[4], immediateAt + idle, 2 * kFrame);
+    EXPECT_EQ(m.holds(), 5);
+    EXPECT_NEAR(m.holdLead(), latency, 1.0 / 48000) << "the lead the probe taught";
+
+    ASSERT_NE(w.open, nullptr);
+    const std::vector<double>& plays = w.open->blockPlays;
+    // Where a sound heard at `sample` was placed: the master limiter delays what is heard.
+    const auto delay = static_cast<int64_t>(eng::PeakLimiter::kLookAhead);
+    auto playsAt = [&](int64_t sample) {
+        const auto i = static_cast<size_t>(sample - delay);
+        return plays[i / 256] + static_cast<double>(i % 256) / 48000;
+    };
+    auto found = clicks(heard);
+    ASSERT_EQ(found.size(), placed.size() + 1) << "a sound was lost";
+    for (size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(placed[i].what);
+        EXPECT_NEAR(playsAt(found[i]), placed[i].at + la + kSteadyOffset + latency,
+                    eng::ClockMap::kLeadMargin + 1.0 / 48000);
+    }
+    // The sequence keeps its sample distance across the steps.
+    EXPECT_EQ(found[2] - found[1], 72000);
+    EXPECT_EQ(found[3] - found[2], 72000);
+    // Played at once on a held device: in the first block it renders, played at once.
+    EXPECT_EQ((found.back() - delay) % 256, 0);
+    EXPECT_NEAR(playsAt(found.back()), immediateAt + kSteadyOffset, 1e-9);
+    const eng::Mixer::Timing t = m.timing();
+    EXPECT_EQ(t.lateSounds + t.slips + t.lateCallbacks, 0);
+    EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace

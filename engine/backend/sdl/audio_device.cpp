@@ -14,10 +14,19 @@ namespace eng {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
+// TINGLI_AUDIO_HOLD=off: an idle device keeps calling back (for measuring what holding saves).
+bool holdAllowed() {
+    const char* v = std::getenv("TINGLI_AUDIO_HOLD");
+    return !(v && std::string(v) == "off");
+}
+#endif
+
 class SdlDevice final : public AudioDevice {
   public:
     SdlDevice(SDL_AudioDeviceID id, int frames) : id_(id), frames_(frames) {}
     ~SdlDevice() override {
+        if (held_) SDL_UnlockAudioDevice(id_);  // closing waits for the thread held by it
         SDL_CloseAudioDevice(id_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -25,10 +34,33 @@ class SdlDevice final : public AudioDevice {
     // SDL marks a device it found disconnected (and posts SDL_AUDIODEVICEREMOVED for it) as no
     // longer playing; asking the status needs nothing from the window's event loop.
     bool lost() override { return SDL_GetAudioDeviceStatus(id_) != SDL_AUDIO_PLAYING; }
+    // Pausing an SDL 2 device only makes its thread write silence in place of calling back, as
+    // often as ever; holding the device's lock keeps the thread waiting before its callback, so
+    // it costs nothing until let go. In the browser the page's audio processing calls back and
+    // there is no thread to keep waiting.
+    bool hold(bool held) override {
+#ifdef __EMSCRIPTEN__
+        (void)held;
+        return false;
+#else
+        static const bool allowed = holdAllowed();
+        if (!allowed) return false;
+        if (held != held_) {
+            if (held) {
+                SDL_LockAudioDevice(id_);
+            } else {
+                SDL_UnlockAudioDevice(id_);
+            }
+            held_ = held;
+        }
+        return true;
+#endif
+    }
 
   private:
     SDL_AudioDeviceID id_;
     int frames_;
+    bool held_ = false;
 };
 
 // TINGLI_AUDIO_REALTIME=off: the audio thread stays at the priority SDL gives it (what an

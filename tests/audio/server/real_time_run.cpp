@@ -171,25 +171,35 @@ RunResult measureRun(const RunOptions& o) {
         clicker->source = source;
         Sequencer* seq = nullptr;
 
+        // With afterHold: whether the device has been held for half a second by now.
+        double heldSince = -1;
+        auto heldLong = [&] {
+            if (!dev->held()) return heldSince = -1, false;
+            if (heldSince < 0) heldSince = e.time();
+            return e.time() - heldSince >= 0.5;
+        };
         // Frames of 10-40 ms until the sequence and the click have played out.
         double doneAt = -1;
         while (true) {
             auto frameStart = Steady::now();
             e.frame();
+            const bool mayStart = !o.afterHold || heldLong();
             double sinceOpen = std::chrono::duration<double>(frameStart - opened).count();
             if (!seq) {
-                if (dev->clockSynced() && sinceOpen >= o.notBefore) {
+                if (dev->clockSynced() && sinceOpen >= o.notBefore && mayStart) {
                     r.syncedAfter = sinceOpen;
                     seq = obj->addComponent<Sequencer>();
                     seq->source = source;
                     seq->beats = o.beats;
                     seq->step = o.step;
                 } else if (sinceOpen > 8.0) {
-                    r.error = "the device never played steadily (8 s after opening)";
+                    r.error = dev->clockSynced()
+                                  ? "the idle device was never held (8 s after opening)"
+                                  : "the device never played steadily (8 s after opening)";
                     break;
                 }
             } else if (seq->done && !clicker->armed &&
-                       e.time() > seq->startTime + (o.beats - 1) * o.step + 0.5) {
+                       e.time() > seq->startTime + (o.beats - 1) * o.step + 0.5 && mayStart) {
                 clicker->armed = true;
             } else if (clicker->playedAt >= 0 && doneAt < 0) {
                 doneAt = e.time() + 0.8;
@@ -202,6 +212,8 @@ RunResult measureRun(const RunOptions& o) {
         if (seq) sequenceStart = clock->steadyOf(seq->startTime);
         clickTime = clock->steadyOf(clicker->playedAt);
         r.resyncs = dev->clockResyncs();
+        r.holds = dev->holds();
+        r.holdLead = dev->holdLead();
         const eng::Mixer::Timing t = dev->timing();
         r.lateSounds = t.lateSounds;
         r.slips = t.slips;

@@ -21,6 +21,9 @@ struct RunOptions {
     double step = 1.0;     // seconds between beats
     double notBefore = 0;  // seconds after the device opened before the sequence starts
     uint64_t seed = 1;     // frame durations
+    // The sequence and the sound outside a routine each wait until the device has been held
+    // (idle) for half a second, so both let it go.
+    bool afterHold = false;
 };
 
 struct RunResult {
@@ -39,6 +42,8 @@ struct RunResult {
     double sinkRate = 0;  // samples the null sink played per steady second
     int onsets = 0;       // found in the recording (beats + 1 expected; the timings only then)
     int resyncs = 0;      // of the clock map while synced
+    int holds = 0;        // times the idle device was held
+    double holdLead = 0;  // seconds the device came back ahead after a hold (learnt)
     // The game's own evidence (see eng::Mixer::Timing): sounds it knows started late and
     // the device falling behind during the sequence, with the callbacks' lateness.
     int lateSounds = 0, slips = 0, lateCallbacks = 0;

@@ -1,7 +1,8 @@
 // The engine's sound timing against a real sound server (a private PulseAudio or PipeWire server
 // with a null sink, its monitor recorded): right after the stream connects, a routine's sequence
 // starts within the look-ahead plus one buffer and keeps its 1 s grid to a millisecond, and a sound
-// played outside a routine starts in the next block; idle and with every core busy.
+// played outside a routine starts in the next block; idle and with every core busy, and on a
+// device held while nothing played.
 // TINGLI_SOUND_SERVER_TESTS=off skips these tests; otherwise a missing server is a failure.
 #include <gtest/gtest.h>
 
@@ -11,13 +12,15 @@
 
 namespace {
 
-void expectTiming(bool loaded, soundtest::ServerKind server = soundtest::ServerKind::PulseAudio) {
+void expectTiming(bool loaded, soundtest::ServerKind server = soundtest::ServerKind::PulseAudio,
+                  bool afterHold = false) {
     std::string why;
     if (!soundtest::soundServerTestsEnabled(&why)) GTEST_SKIP() << why;
     soundtest::RunOptions o;
     o.loaded = loaded;
     o.server = server;
     o.seed = loaded ? 2 : 1;
+    o.afterHold = afterHold;
     soundtest::RunResult r = soundtest::measureRunWithWholeRecording(o);
     ASSERT_TRUE(r.error.empty()) << r.error;
     const double ms = 1e-3;
@@ -27,10 +30,11 @@ void expectTiming(bool loaded, soundtest::ServerKind server = soundtest::ServerK
                  std::to_string(r.steadyStepErrors[i] / ms);
     std::printf(
         "first onset %.1f ms after the request (look-ahead %.1f ms, buffer %.1f ms), "
-        "worst step %.3f ms, click %.1f ms, synced %.2f s after opening, %d re-syncs, sink "
-        "%.1f Hz; steps ms by samples/by steady time:%s\n",
+        "worst step %.3f ms, click %.1f ms, synced %.2f s after opening, %d re-syncs, %d holds "
+        "(lead %.1f ms), sink %.1f Hz; steps ms by samples/by steady time:%s\n",
         r.firstLatency / ms, r.lookAhead / ms, r.buffer / ms, r.worstStepError / ms,
-        r.immediateLatency / ms, r.syncedAfter, r.resyncs, r.sinkRate, steps.c_str());
+        r.immediateLatency / ms, r.syncedAfter, r.resyncs, r.holds, r.holdLead / ms, r.sinkRate,
+        steps.c_str());
     std::printf(
         "the game's evidence: %d late sounds, %d slips (worst %.1f ms), %d late "
         "callbacks (longest gap %.1f ms); recorder real-time %s, longest read %.1f ms\n",
@@ -80,6 +84,20 @@ TEST(SoundServer, OnPipeWireThroughSdlsPipeWireDriverWhenIdle) {
 
 TEST(SoundServer, OnPipeWireThroughSdlsPipeWireDriverWithEveryCoreBusy) {
     expectTiming(true, soundtest::ServerKind::PipeWire);
+}
+
+// The device held while idle: the sequence and the click each let it go, and land as on a
+// device that kept running.
+TEST(SoundServer, SequenceAndClickLetAHeldDeviceGoAndLandOnTime) {
+    expectTiming(false, soundtest::ServerKind::PulseAudio, true);
+}
+
+TEST(SoundServer, OnPipeWireThroughItsPulseServerAHeldDeviceLetGoLandsOnTime) {
+    expectTiming(false, soundtest::ServerKind::PipeWirePulse, true);
+}
+
+TEST(SoundServer, OnPipeWireThroughSdlsPipeWireDriverAHeldDeviceLetGoLandsOnTime) {
+    expectTiming(false, soundtest::ServerKind::PipeWire, true);
 }
 
 }  // namespace

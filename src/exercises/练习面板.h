@@ -21,6 +21,7 @@
 
 #include "engine/loop/routine.h"
 #include "engine/scene/rect_transform.h"
+#include "services/弱项练习.h"
 #include "services/练习题.h"
 #include "services/音色表.h"
 #include "services/预载.h"
@@ -38,6 +39,10 @@ class 练习面板 : public 测试面板 {
     static const char* 模板之于(练习种类 种类);
     // Opens exercise `种类` at `关卡` (clamped to the levels open), a fresh round.
     void 开始(练习种类 种类, int 关卡);
+    // A practice round on the weak spots: the questions at `关卡` drawn toward `权重`'s heavy
+    // answer items, the answers logged as practice; it opens no level. The level arrows leave it.
+    void 开始练习(练习种类 种类, int 关卡, const 弱项练习::练习权重& 权重);
+    bool 练习轮() const { return 练习权重_.has_value(); }
 
     // Names: number keys 1 to 9, 0, -, = and Q W E R pick the first sixteen, A S D F the
     // inversions; dictation: the piano keys (琴键键位). Backspace "退格", Space button 1, Return
@@ -79,6 +84,8 @@ class 练习面板 : public 测试面板 {
     void 摆谱();  // where the verdict's staff goes on this question's screen
     void 显示作答(bool 判过);
     void 换关(int 关卡);
+    void 开轮(练习种类 种类, int 关卡);  // the round's first question
+    void 下一题();
     void 退格();
     void 奏答案();
     eng::Routine 奏(std::vector<std::vector<int>> 步, double 拍长, int 前奏, bool 作答前);
@@ -92,5 +99,6 @@ class 练习面板 : public 测试面板 {
     int 答对_ = 0;
     bool 轮完_ = false;  // the round's last verdict is shown
     音色表 音色_;
-    std::optional<eng::RectTransform> 谱原位_;  // the staff's place in the template
+    std::optional<eng::RectTransform> 谱原位_;    // the staff's place in the template
+    std::optional<弱项练习::练习权重> 练习权重_;  // a practice round's
 };

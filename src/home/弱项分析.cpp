@@ -81,9 +81,8 @@ void 弱项分析::初始化() {
     读(统计范围::全部);
 }
 
-void 弱项分析::读(统计范围 r) {
-    范围_ = r;
-    统计_ = 弱项统计{};
+弱项统计 读作答统计(统计范围 r) {
+    弱项统计 出;
     auto& 记录 = 作答记录::单例();
     // What was just answered is in the log before it is read (the writer is quick).
     记录.等写完(0.5);
@@ -91,12 +90,18 @@ void 弱项分析::读(统计范围 r) {
     if (!文件夹.empty()) {
         作答库 库;
         auto 开 = 库.打开(文件夹 + "/" + 作答库::文件名, true);
-        auto 查 = 开 ? 库.统计(范围起始日(r, 记录.现在毫秒()), 统计_) : 开;
+        auto 查 = 开 ? 库.统计(范围起始日(r, 记录.现在毫秒()), 出) : 开;
         // A missing log is simply empty; anything else is said once per reading.
         if (!查 && std::filesystem::exists(文件夹 + "/" + 作答库::文件名))
             eng::Engine::current().log().error(std::string("the answer log cannot be read: ") +
                                                作答库::故障名(查.类) + " (" + 查.原因 + ")");
     }
+    return 出;
+}
+
+void 弱项分析::读(统计范围 r) {
+    范围_ = r;
+    统计_ = 读作答统计(r);
     上色();
     写文字();
     画周图();
@@ -264,6 +269,8 @@ void 弱项分析::点击(const std::string& 名称) {
         读(统计范围::全部);
     } else if (名称 == "弱项练习") {
         if (auto* 去向 = 导航::当前()) 去向->开始弱项练习();
+    } else if (名称 == "练习弱项") {
+        if (auto* 去向 = 导航::当前()) 去向->打开练习弱项();
     } else if (名称 == "返回") {
         隐藏自己();
     }

@@ -3,7 +3,7 @@
 // the rhythm grid of 3 drums x 16 beats coloured the same way, accuracy per drum and on the
 // on-beats against the rest; accuracy per week for both tests. Pointing at (or focusing) a key or
 // a grid cell shows its figures. A filter picks the last 7 days, 30 days or all time; "弱项练习"
-// starts a practice round on the weak spots.
+// starts a practice round on the weak spots; "练习弱项" opens the exercises' (练习弱项.h).
 #pragma once
 
 #include <string>
@@ -53,6 +53,10 @@ class 弱项分析 : public 面板 {
     弱项统计 统计_;
     eng::GameObject* 上次详情_ = nullptr;
 };
+
+// The answer log's figures over period `r` (empty without a log; a log that cannot be read is
+// said in the program's log).
+弱项统计 读作答统计(统计范围 r);
 
 // The colour of an item that went wrong in `错率` of its answers (0 green, 0.5 yellow, 1 red);
 // grey for one never answered.

@@ -5,6 +5,7 @@
 #include "exercises/练习面板.h"
 #include "home/历史成绩.h"
 #include "home/弱项分析.h"
+#include "home/练习弱项.h"
 #include "home/设置.h"
 #include "levels/选关.h"
 #include "pitch/音感测试.h"
@@ -13,6 +14,7 @@
 #include "services/作答记录.h"
 #include "services/弱项练习.h"
 #include "services/方法.h"
+#include "services/练习进度.h"
 #include "services/语言.h"
 #include "ui/UI.h"
 
@@ -44,11 +46,12 @@ void 屏幕去向::打开弱项分析() {
         eng::Callback<弱项分析*>([](弱项分析* p) { p->初始化(); }, "屏幕去向::弱项分析"));
 }
 
-void 屏幕去向::开始弱项练习() {
+namespace {
+// The answer log's figures of all time, and the two tests' review schedules; empty without a log.
+弱项统计 读全部(std::map<int, 复习项>& 音感表, std::map<int, 复习项>& 节奏表) {
     auto& 记录 = 作答记录::单例();
     记录.等写完(0.5);
     弱项统计 s;
-    std::map<int, 复习项> 音感表, 节奏表;
     const std::string 文件夹 = eng::Engine::current().dataFolder().pathText();
     作答库 库;
     if (!文件夹.empty() && 库.打开(文件夹 + "/" + 作答库::文件名, true)) {
@@ -56,6 +59,14 @@ void 屏幕去向::开始弱项练习() {
         库.复习表(测试种类::音感, 音感表);
         库.复习表(测试种类::节奏感, 节奏表);
     }
+    return s;
+}
+}  // namespace
+
+void 屏幕去向::开始弱项练习() {
+    auto& 记录 = 作答记录::单例();
+    std::map<int, 复习项> 音感表, 节奏表;
+    const 弱项统计 s = 读全部(音感表, 节奏表);
     const auto 权 = 弱项练习::算权重(s, 音感表, 节奏表, 记录.现在毫秒());
     const 测试种类 测试 = 弱项练习::该练(s);
     const bool 均匀 = s.作答数(测试) < 弱项练习::最少作答;
@@ -86,6 +97,28 @@ void 屏幕去向::开始弱项练习() {
                                             },
                                             "屏幕去向::节奏感练习"));
     }
+}
+
+void 屏幕去向::打开练习弱项() {
+    UI::单例().显示面板<练习弱项>(
+        练习弱项::模板, UI层级::中层,
+        eng::Callback<练习弱项*>([](练习弱项* p) { p->初始化(); }, "屏幕去向::练习弱项"));
+}
+
+void 屏幕去向::开始练习弱项(练习种类 种类) {
+    std::map<int, 复习项> 音感表, 节奏表;
+    const 弱项统计 s = 读全部(音感表, 节奏表);
+    auto 权 = 弱项练习::算练习权重(s.练习[static_cast<size_t>(种类)]);
+    if (权.均匀)
+        eng::Engine::current().log().info(std::string("practice: fewer than 30 answers of ") +
+                                          练习::英文名(种类) +
+                                          " in the log, the questions are drawn evenly");
+    const int 关卡 = 练习进度::最高关卡(种类);
+    UI::单例().显示面板<练习面板>(
+        练习面板::模板之于(种类), UI层级::中层,
+        eng::Callback<练习面板*>([种类, 关卡, 权](练习面板* p) { p->开始练习(种类, 关卡, 权); },
+                                 "屏幕去向::练习弱项练习"));
+    预载(练习面板::所需());
 }
 
 void 屏幕去向::打开更多练习() {

@@ -11,6 +11,8 @@ class 屏幕去向 final : public 导航 {
     void 打开设置() override;
     void 打开弱项分析() override;
     void 开始弱项练习() override;
+    void 打开练习弱项() override;
+    void 开始练习弱项(练习种类 种类) override;
     void 打开更多练习() override;
     void 打开练习(练习种类 种类, int 关卡) override;
     面板* 体验(测试种类 测试, int 关卡) override;

@@ -2,6 +2,7 @@
 #include "services/弱项练习.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace 弱项练习 {
@@ -83,6 +84,48 @@ std::map<std::string, std::vector<int>> 抽节拍(const 权重& w, int 个数, s
     for (int i : 抽(w.节拍, 0, 个数, rng))
         型[鼓名(i / 16)].push_back(i % 16 + 1);
     return 型;
+}
+
+练习权重 算练习权重(const 练习统计& s) {
+    练习权重 w;
+    w.项.fill(1);
+    w.项[0] = 0;
+    w.均匀 = s.作答数() < 最少作答;
+    if (w.均匀) return w;
+    std::array<double, 65> 混淆{};
+    double 最多 = 0;
+    for (const auto& c : s.混淆)
+        for (int k : {c.播放键, c.选中键})
+            if (k >= 1 && k <= 64) 混淆[static_cast<size_t>(k)] += static_cast<double>(c.次数);
+    for (double x : 混淆)
+        最多 = std::max(最多, x);
+    for (size_t k = 1; k < w.项.size(); ++k)
+        w.项[k] = 项权重(s.项[k], 最多 > 0 ? 混淆[k] / 最多 : 0, nullptr, 0);
+    return w;
+}
+
+练习::题目 出练习题(练习种类 种类, int 关卡, const 练习权重& w, const 练习::抽数& 抽) {
+    const std::vector<int> 选项 = 练习::内容(种类, 关卡).选项;
+    std::vector<int> 重;  // in thousandths, drawn through the generator's own numbers
+    int 总 = 0;
+    for (int o : 选项) {
+        const int k = 练习::记录项(种类, o);
+        const double x = k >= 1 && k <= 64 ? w.项[static_cast<size_t>(k)] : 0;
+        重.push_back(static_cast<int>(std::lround(x * 1000)));
+        总 += 重.back();
+    }
+    练习::题目 题 = 练习::出题(种类, 关卡, 抽);
+    if (总 <= 0) return 题;
+    int 落 = 抽(0, 总 - 1);
+    size_t i = 0;
+    while (落 >= 重[i])
+        落 -= 重[i++];
+    const int 要 = 选项[i];
+    for (int n = 1; n < 最多试; ++n) {
+        if (std::find(题.答案.begin(), 题.答案.end(), 要) != 题.答案.end()) break;
+        题 = 练习::出题(种类, 关卡, 抽);
+    }
+    return 题;
 }
 
 测试种类 该练(const 弱项统计& s) {

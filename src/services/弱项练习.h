@@ -15,6 +15,7 @@
 #include "services/作答.h"
 #include "services/复习计划.h"
 #include "services/弱项统计.h"
+#include "services/练习题.h"
 
 namespace 弱项练习 {
 
@@ -39,5 +40,20 @@ std::map<std::string, std::vector<int>> 抽节拍(const 权重& w, int 个数, s
 // Which test a practice round takes: the one whose items go wrong more (all time), pitch on a tie
 // or with too few answers to tell.
 测试种类 该练(const 弱项统计& s);
+
+// An exercise's practice: each answer item (by 练习::记录项) weighs by how often it goes wrong
+// and by its share in the exercise's confusions, on both sides of each pair (what was played and
+// what was answered instead: the two are drilled together). Even below 最少作答 answers of it.
+struct 练习权重 {
+    bool 均匀 = true;
+    std::array<double, 65> 项{};  // by answer item 1 to 64
+};
+练习权重 算练习权重(const 练习统计& s);
+
+// A question of the exercise's own generator at `关卡`, drawn toward the heavy items: an answer
+// item of the level drawn by weight, then questions drawn until one's answer holds it (the
+// generator's last draw after 最多试 tries, when the level seldom asks it).
+inline constexpr int 最多试 = 200;
+练习::题目 出练习题(练习种类 种类, int 关卡, const 练习权重& w, const 练习::抽数& 抽);
 
 }  // namespace 弱项练习

@@ -23,6 +23,11 @@ class 导航 {
     // A practice round on the weak spots: a level of the test whose items go wrong more, its
     // notes drawn from the answer log's weights.
     virtual void 开始弱项练习() = 0;
+    // The exercises' weak spots (their confusions), on the middle layer.
+    virtual void 打开练习弱项() = 0;
+    // A practice round of an exercise at its highest open level, its questions drawn toward the
+    // answers the log says go wrong or are confused.
+    virtual void 开始练习弱项(练习种类 种类) = 0;
     // The list of the exercises beyond the two tests, on the bottom layer.
     virtual void 打开更多练习() = 0;
     // An exercise at level 关卡 (within the levels open), on the middle layer.

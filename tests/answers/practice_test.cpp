@@ -172,3 +172,71 @@ TEST(PracticeChoice, TheWeakerTestIsPractisedPitchOnATieOrWithTooFewAnswers) {
     for (const auto& c : cases)
         EXPECT_EQ(with(c.pa, c.pr, c.ra, c.rr), c.want) << c.pa << " " << c.pr << " " << c.ra;
 }
+
+// An exercise's practice from its answers in the log: each exercise's confused pair (the right
+// answer and what it was heard as, 12 times in 40 answers) comes up in far more questions than
+// when drawn evenly, which it is with fewer than 30 answers; every question stays within the
+// level's material.
+TEST_F(Practice, ExerciseQuestionsAreDrawnTowardTheirConfusedAnswers) {
+    struct Case {
+        练习种类 kind;
+        int level;
+        int played, picked;  // answer items (练习::题目::答案's numbers)
+    } cases[] = {{练习种类::音程, 5, 4, 5},
+                 {练习种类::和弦, 6, 0, 1},
+                 {练习种类::音阶, 4, 1, 2},
+                 {练习种类::音级, 3, 4, 5},
+                 {练习种类::听写, 1, 60, 62}};
+    const int64_t now = int64_t{20000} * 86400000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(练习::名称(c.kind));
+        const auto level = 练习::内容(c.kind, c.level);
+        // 12 confusions and 28 right answers of other items.
+        std::vector<作答> answers;
+        for (int i = 0; i < 40; ++i) {
+            作答 a;
+            a.时间毫秒 = now;
+            a.练习 = c.kind;
+            a.模式 = 作答模式::自由体验;
+            a.关卡 = c.level;
+            const int right = level.选项[size_t(i) % level.选项.size()];
+            const int played = i < 12 ? c.played : right, picked = i < 12 ? c.picked : right;
+            a.播放 = 琴键位(练习::记录项(c.kind, played));
+            a.回答 = 琴键位(练习::记录项(c.kind, picked));
+            a.通过 = a.播放 == a.回答;
+            answers.push_back(a);
+        }
+        auto share = [&](size_t logged) {
+            // A fresh log of the first `logged` answers, its weights, 1500 seeded questions.
+            log.关闭();
+            fs::remove(dir / 作答库::文件名);
+            EXPECT_TRUE(log.打开((dir / 作答库::文件名).string()));
+            EXPECT_TRUE(log.批量写入({answers.begin(), answers.begin() + long(logged)}));
+            弱项统计 s;
+            EXPECT_TRUE(log.统计(范围起始日(统计范围::全部, now), s));
+            const auto w = 弱项练习::算练习权重(s.练习[size_t(c.kind)]);
+            EXPECT_EQ(w.均匀, logged < size_t(弱项练习::最少作答));
+            std::mt19937 rng(7);
+            练习::抽数 draw = [&](int a, int b) {
+                return std::uniform_int_distribution<int>(a, b)(rng);
+            };
+            int hits = 0;
+            constexpr int rounds = 1500;
+            for (int i = 0; i < rounds; ++i) {
+                const 练习::题目 q = 弱项练习::出练习题(c.kind, c.level, w, draw);
+                bool hit = false;
+                for (int item : q.答案) {
+                    EXPECT_NE(std::find(level.选项.begin(), level.选项.end(), item),
+                              level.选项.end())
+                        << item << " is not of level " << c.level;
+                    hit = hit || item == c.played || item == c.picked;
+                }
+                hits += hit ? 1 : 0;
+            }
+            return double(hits) / rounds;
+        };
+        const double even = share(20), weighted = share(40);
+        EXPECT_GT(weighted, even + 0.25) << "even " << even << ", weighted " << weighted;
+        EXPECT_GT(weighted, 2.5 * even) << "even " << even << ", weighted " << weighted;
+    }
+}

@@ -19,6 +19,7 @@
 #include "engine/ui/object_path.h"
 #include "engine/ui/text.h"
 #include "home/弱项分析.h"
+#include "home/练习弱项.h"
 #include "records/资源.h"
 #include "services/作答记录.h"
 #include "services/练习进度.h"
@@ -210,6 +211,25 @@ TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
     detail->text = trf("{0}：播放 {1} 次，漏选 {2} 次；没播时被选 {3} 次；正确率 {4}", "C#4", 88888,
                        88888, 88888, "100%");
     check("weak-spots-key");
+    clickPath("弱项分析/练习弱项");
+    e().runFor(0.5);
+    if (auto* ex = UI::单例().获取面板<练习弱项>(练习弱项::模板)) {
+        // Each row at its fullest: large counts, three confusions of the longest names.
+        const std::string line =
+            trnf("{0} 听成 {1}：{2} 次，占{0}的 {3}", "{0} 听成 {1}：{2} 次，占{0}的 {3}", 88888,
+                 tr("半减七和弦"), tr("减七和弦"), 88888, "100%");
+        for (const char* row : {"音程", "和弦", "音阶", "调内音级", "旋律听写"}) {
+            ex->UI对象.at(std::string(row) + "数").对象->getComponent<eng::Text>()->text =
+                trnf("{0} 次作答，答对 {1}", "{0} 次作答，答对 {1}", 88888, 88888, "100%");
+            ex->UI对象.at(std::string(row) + "混淆").对象->getComponent<eng::Text>()->text =
+                line + "\n" + line + "\n" + line;
+        }
+        check("exercise-weak-spots");
+        ex->隐藏自己();
+        e().runFor(0.5);
+    } else {
+        ADD_FAILURE() << "the exercises' weak spots did not open";
+    }
     clickPath("弱项分析/弱项练习");
     e().runFor(1);
     check("practice");

@@ -4,7 +4,6 @@
 // window after a message box the player closes).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -114,23 +113,13 @@ TEST_F(DamagedAssetsRun, InAWindowAMissingHomeScreenIsAMessageBox) {
     const char* given = std::getenv("LSAN_OPTIONS");  // the X and GL libraries hold memory
     env["LSAN_OPTIONS"] = (given && *given ? std::string(given) + ":" : "") + "exitcode=0";
     fs::create_directories(scratch / "data");
-    fs::create_directories(scratch / "xwininfo");
     e2e::RunResult r;
     std::thread running([&] {
         r = e2e::run({TINGLI_PROGRAM, "--data-dir", (scratch / "data").string(), "--assets",
                       assets.string()},
                      sourceTexts(env), scratch, 8);
     });
-    bool shown = false;
-    std::string tree;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(7);
-    while (!shown && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        tree = e2e::run({"/usr/bin/xwininfo", "-root", "-tree", "-display", x.display()}, {},
-                        scratch / "xwininfo", 5)
-                   .out;
-        shown = tree.find("听力训练：无法启动") != std::string::npos;
-    }
+    const auto [shown, tree] = x.waitForWindow("听力训练：无法启动", scratch);
     running.join();
     EXPECT_TRUE(shown) << "no message box among the windows:\n" << tree;
     EXPECT_NE(r.err.find("tingli: the home screen's template"), std::string::npos) << r.err;

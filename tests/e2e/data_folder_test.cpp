@@ -135,20 +135,10 @@ TEST_F(DataFolderRun, ASecondCopyInAWindowShowsAMessageBox) {
     ASSERT_FALSE(x.display().empty()) << x.error();
     ASSERT_NO_FATAL_FAILURE(startFirstCopy(x, 12));
 
-    fs::create_directories(scratch / "xwininfo");
     e2e::RunResult second;
     std::thread waiting([&] { second = runAgain({}, windowEnv, "second", 8); });
     // The box's title names the refusal; the game's window has another.
-    bool shown = false;
-    std::string tree;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(7);
-    while (!shown && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        tree = e2e::run({"/usr/bin/xwininfo", "-root", "-tree", "-display", x.display()}, {},
-                        scratch / "xwininfo", 5)
-                   .out;
-        shown = tree.find("已在运行") != std::string::npos;
-    }
+    const auto [shown, tree] = x.waitForWindow("已在运行", scratch);
     waiting.join();
     first.join();  // before the display goes
     EXPECT_TRUE(shown) << "no message box among the windows:\n" << tree;

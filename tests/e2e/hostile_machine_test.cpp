@@ -277,23 +277,13 @@ TEST_F(HostileMachineRun, NoCjkFontIsAMessageBoxNamingThePackage) {
     auto env = e2e::windowEnv(x, {{"FONTCONFIG_FILE", (scratch / "fonts.conf").string()}});
     const char* given = std::getenv("LSAN_OPTIONS");
     env["LSAN_OPTIONS"] = (given && *given ? std::string(given) + ":" : "") + "exitcode=0";
-    fs::create_directories(scratch / "xwininfo");
     e2e::RunResult r;
     std::thread running([&] {
         r = e2e::run(
             {TINGLI_PROGRAM, "--data-dir", data().string(), "--assets", TINGLI_TEST_ASSETS}, env,
             scratch, 8);
     });
-    bool shown = false;
-    std::string tree;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(7);
-    while (!shown && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        tree = e2e::run({"/usr/bin/xwininfo", "-root", "-tree", "-display", x.display()}, {},
-                        scratch / "xwininfo", 5)
-                   .out;
-        shown = tree.find("缺少中文字体") != std::string::npos;
-    }
+    const auto [shown, tree] = x.waitForWindow("缺少中文字体", scratch);
     running.join();
     EXPECT_TRUE(shown) << "no message box among the windows:\n" << tree;
     EXPECT_EQ(tree.find("\"听力训练\":"), std::string::npos) << "a game window opened:\n" << tree;

@@ -185,6 +185,22 @@ VirtualDisplay::VirtualDisplay(const std::filesystem::path& scratch, const std::
     display_ = ":" + number.substr(0, number.find('\n'));
 }
 
+VirtualDisplay::WindowTree VirtualDisplay::waitForWindow(const std::string& title,
+                                                         const std::filesystem::path& scratch,
+                                                         double seconds) const {
+    std::filesystem::create_directories(scratch / "xwininfo");
+    WindowTree t;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!t.shown && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        t.tree = run({"/usr/bin/xwininfo", "-root", "-tree", "-display", display_}, {},
+                     scratch / "xwininfo", 5)
+                     .out;
+        t.shown = t.tree.find(title) != std::string::npos;
+    }
+    return t;
+}
+
 VirtualDisplay::~VirtualDisplay() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);

@@ -49,6 +49,15 @@ class VirtualDisplay {
     const std::string& display() const { return display_; }  // ":N"
     const std::string& error() const { return error_; }
 
+    // The display's window tree (xwininfo -tree) once a window whose title holds `title` is in
+    // it (`shown`), or as it stood when `seconds` ran out.
+    struct WindowTree {
+        bool shown = false;
+        std::string tree;
+    };
+    WindowTree waitForWindow(const std::string& title, const std::filesystem::path& scratch,
+                             double seconds = 7) const;
+
   private:
     pid_t pid_ = -1;
     std::string display_, error_;

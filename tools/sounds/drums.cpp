@@ -67,13 +67,7 @@ void toLoudness(std::vector<double>& x) {
 }  // namespace
 
 std::vector<double> renderHit(SoundFont& font, int key, double seconds) {
-    const Note note{.bank = 128,
-                    .program = 0,
-                    .key = key,
-                    .velocity = 110,
-                    .holdSeconds = 0.1,
-                    .seconds = seconds + 0.2};
-    return trimAndFade(font.render(note), seconds, 0.0005, 0.010);
+    return trimAndFade(rendered(font, key, seconds), seconds, 0.0005, 0.010);
 }
 
 Kit renderKit(SoundFont& font) {

@@ -88,7 +88,12 @@ ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o)
     const auto& x = recorder->left();
     double fromSample = (clickSteady - recorder->steadyTimeOf(0)) * recorder->rate();
     if (fromSample < 0) return r.error = "the recording starts after the click", r;
-    auto found = repeatedClipStarts(x, clip->samples, static_cast<size_t>(fromSample), 3, 0.5);
+    // What was heard from the click on, kept with the scratch folder when a case fails.
+    const auto clickSample = static_cast<size_t>(fromSample);
+    eng::writeWav(o.scratch / "heard.wav",
+                  std::span<const float>(x).subspan(std::min(clickSample, x.size())), 1, kRate,
+                  eng::WavFormat::Float32, nullptr);
+    auto found = repeatedClipStarts(x, clip->samples, clickSample, 3, 0.5);
     if (found.size() < 3) {
         // Lost in a stall the program reported, or else not held by the capture (measured
         // again like a gap, then an error).

@@ -71,9 +71,10 @@ void expectTiming(bool loaded, soundtest::ServerKind server = soundtest::ServerK
     ASSERT_EQ(r.stepErrors.size(), 3u);
     for (size_t i = 0; i < r.stepErrors.size(); ++i)
         EXPECT_LE(std::abs(r.stepErrors[i]), 1 * ms) << "beat " << i + 1;
-    // The next block the device renders, then its buffer.
+    // The next block the device renders, then its buffer. A device let go from a hold calls
+    // back first on its own cycle, and the click may come in the block after that one.
     EXPECT_GE(r.immediateLatency, -2 * ms);
-    EXPECT_LE(r.immediateLatency, 2 * r.buffer + serverLag + 5 * ms);
+    EXPECT_LE(r.immediateLatency, (afterHold ? 3 : 2) * r.buffer + serverLag + 5 * ms);
 }
 
 TEST(SoundServer, SequenceAndClickLandOnTimeWhenIdle) {

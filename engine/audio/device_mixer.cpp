@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 
 DeviceMixer::DeviceMixer(Opener open, Reporter report)
     : Mixer(Mode::Realtime), open_(std::move(open)), report_(std::move(report)) {
+    const char* placements = std::getenv("TINGLI_AUDIO_PLACEMENTS");
+    logPlacements_ = placements && std::string(placements) == "log";
     if (tryOpen()) return;
     restartClock();
     saidNone_ = true;
@@ -114,7 +117,10 @@ void DeviceMixer::letGo() {
 VoiceId DeviceMixer::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                           double time, AudioPlacement placement) {
     if (held_) letGo();
-    return Mixer::play(std::move(clip), volume, loop, time, placement);
+    const VoiceId id = Mixer::play(std::move(clip), volume, loop, time, placement);
+    if (logPlacements_ && report_ && placement == AudioPlacement::Sequenced && startSample(id) >= 0)
+        report_(std::string(kPlacedLine) + " " + std::to_string(startSample(id)));
+    return id;
 }
 
 }  // namespace eng

@@ -46,6 +46,10 @@ class DeviceMixer : public Mixer {
     // How a stall is reported: sounds of a sequence started late, or the device fell behind
     // while one played, so what was heard then was not on its grid.
     static constexpr const char* kStallLine = "sound: a stall put sounds off their time";
+    // With TINGLI_AUDIO_PLACEMENTS=log, each sequenced sound's place is reported as this line
+    // and the device sample, so that a recording of the device can be held against what the
+    // game rendered (the sound-server tests use it).
+    static constexpr const char* kPlacedLine = "sound: sequenced at device sample";
 
     // Tries to open a device at once; without one the first retry comes kFirstRetry after
     // engine time 0.
@@ -93,6 +97,7 @@ class DeviceMixer : public Mixer {
     bool saidNone_ = false;  // "no device" was reported since the last change
     int reopens_ = 0;
     int stallsReported_ = 0;
+    bool logPlacements_ = false;
     bool held_ = false;
     bool holdRefused_ = false;  // the open device cannot be held
     bool probed_ = false;       // the open device was held and let go once

@@ -1,7 +1,10 @@
 // The real program under a private sound server and display (see heard_program.h).
 #include "heard_program.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -58,7 +61,8 @@ HeardProgram runHeard(ServerKind kind, const std::string& program, const std::st
             out << l << "\n";
     }
     e2e::EnvChanges env = {{"DISPLAY", display.display()},
-                           {"LSAN_OPTIONS", std::string("exitcode=0")}};
+                           {"LSAN_OPTIONS", std::string("exitcode=0")},
+                           {"TINGLI_AUDIO_PLACEMENTS", std::string("log")}};
     for (const auto& [name, value] : server->clientEnvironment())
         env[name] = value;
     std::vector<std::string> argv = {program,        "--data-dir", (scratch / "data").string(),
@@ -75,7 +79,42 @@ HeardProgram runHeard(ServerKind kind, const std::string& program, const std::st
     const std::string said = h.run.out + h.run.err;
     if (auto at = said.find(eng::DeviceMixer::kStallLine); at != std::string::npos)
         h.stall = said.substr(at, said.find('\n', at) - at);
+    const std::string placedLine = eng::DeviceMixer::kPlacedLine;
+    for (auto at = said.find(placedLine); at != std::string::npos;
+         at = said.find(placedLine, at + 1))
+        h.placed.push_back(std::atoll(said.c_str() + at + placedLine.size()));
     return h;
+}
+
+PlacedMatch matchPlaced(const std::vector<double>& heard, const std::vector<int64_t>& placed) {
+    PlacedMatch best;
+    if (heard.empty() || placed.empty()) return best;
+    std::vector<double> sorted(placed.begin(), placed.end());
+    std::sort(sorted.begin(), sorted.end());
+    auto nearest = [&](double x) {
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), x);
+        if (it == sorted.end()) return sorted.back();
+        if (it != sorted.begin() && x - *(it - 1) < *it - x) return *(it - 1);
+        return *it;
+    };
+    int bestFits = -1;
+    const double fits = 0.0001 * MonitorRecorder::kRate;
+    for (double first : sorted) {
+        const double offset = heard[0] - first;
+        PlacedMatch m;
+        int n = 0;
+        for (double h : heard) {
+            const double p = nearest(h - offset) + offset;
+            m.placed.push_back(p);
+            m.worstMove = std::max(m.worstMove, std::abs(h - p) / MonitorRecorder::kRate);
+            n += std::abs(h - p) <= fits;
+        }
+        if (n > bestFits || (n == bestFits && m.worstMove < best.worstMove)) {
+            best = std::move(m);
+            bestFits = n;
+        }
+    }
+    return best;
 }
 
 }  // namespace soundtest

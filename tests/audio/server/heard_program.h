@@ -3,6 +3,7 @@
 // core kept busy. The measurements of the countdown and of the rhythm playback build on it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,12 +16,23 @@
 namespace soundtest {
 
 struct HeardProgram {
-    std::string error;       // empty when the program ran and ended cleanly
-    std::string captureGap;  // not empty when the recording lost samples (see MonitorRecorder)
-    std::string stall;       // the program's line saying a stall put sounds off their time
+    std::string error;            // empty when the program ran and ended cleanly
+    std::string captureGap;       // not empty when the recording lost samples (see MonitorRecorder)
+    std::string stall;            // the program's line saying a stall put sounds off their time
+    std::vector<int64_t> placed;  // the device samples it placed its sequenced sounds at
     e2e::RunResult run;
     std::unique_ptr<MonitorRecorder> recording;  // stopped: read it
 };
+
+// Where heard sounds (recording samples, in order) lie against the device samples the game
+// placed sounds at: the offset between the two that fits the most of them (each heard sound
+// against the nearest placement), each heard sound's placement, and how far the worst one
+// was heard off it (seconds; 0 when the server played every rendered sample once, in order).
+struct PlacedMatch {
+    std::vector<double> placed;  // for each heard sound, its placement in recording samples
+    double worstMove = 0;
+};
+PlacedMatch matchPlaced(const std::vector<double>& heard, const std::vector<int64_t>& placed);
 
 // Runs `program` with a fresh data folder under `scratch`, the script `lines` and `args`.
 HeardProgram runHeard(ServerKind server, const std::string& program, const std::string& assets,

@@ -10,6 +10,7 @@
 #include "engine/audio/wav.h"
 #include "heard_program.h"
 #include "onsets.h"
+#include "real_time_run.h"
 
 namespace soundtest {
 
@@ -103,11 +104,18 @@ ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o)
     }
     std::vector<double> heard(found.begin(), found.end());  // samples into the recording
     r.firstLatency = recorder->steadyTimeOf(heard[0]) - clickSteady;
+    const PlacedMatch placed = matchPlaced(heard, ran.placed);
+    if (placed.placed.size() != heard.size())
+        return r.error = "the program logged no placements", r;
+    if (placed.worstMove > kStreamMoveLimit)
+        r.serverMoved = "a beep heard " + std::to_string(placed.worstMove * 1e3) +
+                        " ms off the sample it was rendered at";
     for (size_t i = 1; i < heard.size(); ++i) {
         // By the samples between them: what the device played, whatever its clock.
         double err = (heard[i] - heard[0]) / kRate - double(i);
         r.stepErrors.push_back(err);
         r.worstStepError = std::max(r.worstStepError, std::abs(err));
+        r.placedStepErrors.push_back((placed.placed[i] - placed.placed[0]) / kRate - double(i));
     }
     return r;
 }

@@ -30,7 +30,12 @@ struct ProgramCountdownResult {
     double clockSpread = 0;  // seconds: how far the dumps' wall-minus-game times spread
     std::string captureGap;  // the recording lost samples: the figures are not valid
     std::string stall;       // the program said a stall put sounds off their time
+    // Not empty when the server did not play the samples the game rendered one after another
+    // (see soundtest::RunResult::serverMoved).
+    std::string serverMoved;
+    std::vector<double> placedStepErrors;  // the same by the samples the game placed them at
     std::string programOutput;
+    bool stallReported() const { return !stall.empty(); }
 };
 
 ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& options);

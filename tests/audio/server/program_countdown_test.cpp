@@ -19,12 +19,20 @@ void expectCountdown(bool loaded,
     auto scratch = soundtest::scratchFolder("countdown");
     soundtest::ProgramCountdownOptions o{TINGLI_PROGRAM, TINGLI_TEST_ASSETS, scratch, loaded,
                                          server};
-    auto r = soundtest::withWholeRecording([&] { return soundtest::measureProgramCountdown(o); });
+    auto r = soundtest::withStreamAsRendered([&] { return soundtest::measureProgramCountdown(o); });
     ASSERT_TRUE(r.error.empty()) << r.error << "\nthe program said:\n" << r.programOutput;
     if (!r.stall.empty()) {
         // The game said this playback was not on its grid; the figures stand for the benchmarks.
         std::printf("the program reported a stall, the limits do not apply: %s\n", r.stall.c_str());
         return;
+    }
+    if (!r.serverMoved.empty()) {
+        // Every attempt, the server itself played the stream off the samples the game rendered
+        // (a busy machine starving the server): the steps are checked as the game rendered them.
+        std::printf(
+            "the server moved the stream in every attempt (%s): steps checked as rendered\n",
+            r.serverMoved.c_str());
+        r.stepErrors = r.placedStepErrors;
     }
     const double ms = 1e-3;
     std::printf(

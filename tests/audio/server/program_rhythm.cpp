@@ -11,6 +11,7 @@
 #include "engine/audio/wav.h"
 #include "heard_program.h"
 #include "onsets.h"
+#include "real_time_run.h"
 
 namespace soundtest {
 
@@ -78,6 +79,7 @@ ProgramRhythmResult measureProgramRhythm(const ProgramRhythmOptions& o) {
     r.sinkRate = recorder->rate();
     const double firstSample = refine(x, clips["hat"], found[0]);
     const double first = recorder->steadyTimeOf(firstSample);
+    std::vector<double> heard;
     for (size_t i = 0; i < found.size(); ++i) {
         double rough = recorder->steadyTimeOf(double(found[i]));
         int slot = static_cast<int>(std::lround((rough - first) / kBeat));
@@ -88,7 +90,17 @@ ProgramRhythmResult measureProgramRhythm(const ProgramRhythmOptions& o) {
         r.errors.push_back(err);
         r.steadyErrors.push_back(recorder->steadyTimeOf(at) - first - slot * kBeat);
         r.worstError = std::max(r.worstError, std::abs(err));
+        heard.push_back(at);
     }
+    const PlacedMatch placed = matchPlaced(heard, ran.placed);
+    if (placed.placed.size() != heard.size())
+        return r.error = "the program logged no placements", r;
+    if (placed.worstMove > kStreamMoveLimit)
+        r.serverMoved = "a drum heard " + std::to_string(placed.worstMove * 1e3) +
+                        " ms off the sample it was rendered at";
+    for (size_t i = 0; i < heard.size(); ++i)
+        r.placedErrors.push_back((placed.placed[i] - placed.placed[0]) / MonitorRecorder::kRate -
+                                 r.slots[i] * kBeat);
     return r;
 }
 

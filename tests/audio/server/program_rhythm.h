@@ -31,7 +31,12 @@ struct ProgramRhythmResult {
     double sinkRate = 0;     // samples the sink played per steady second, as the recording says
     std::string captureGap;  // the recording lost samples: the figures are not valid
     std::string stall;       // the program said a stall put sounds off their time
+    // Not empty when the server did not play the samples the game rendered one after another
+    // (see soundtest::RunResult::serverMoved).
+    std::string serverMoved;
+    std::vector<double> placedErrors;  // the same by the samples the game placed them at
     std::string programOutput;
+    bool stallReported() const { return !stall.empty(); }
 };
 
 ProgramRhythmResult measureProgramRhythm(const ProgramRhythmOptions& options);

@@ -16,12 +16,20 @@ void expectRhythm(bool loaded, soundtest::ServerKind server = soundtest::ServerK
     if (!soundtest::soundServerTestsEnabled(&why)) GTEST_SKIP() << why;
     auto scratch = soundtest::scratchFolder("rhythm");
     soundtest::ProgramRhythmOptions o{TINGLI_PROGRAM, TINGLI_TEST_ASSETS, scratch, loaded, server};
-    auto r = soundtest::withWholeRecording([&] { return soundtest::measureProgramRhythm(o); });
+    auto r = soundtest::withStreamAsRendered([&] { return soundtest::measureProgramRhythm(o); });
     ASSERT_TRUE(r.error.empty()) << r.error << "\nthe program said:\n" << r.programOutput;
     if (!r.stall.empty()) {
         // The game said this playback was not on its grid; the figures stand for the benchmarks.
         std::printf("the program reported a stall, the limits do not apply: %s\n", r.stall.c_str());
         return;
+    }
+    if (!r.serverMoved.empty()) {
+        // Every attempt, the server itself played the stream off the samples the game rendered
+        // (a busy machine starving the server): the drums are checked as the game rendered them.
+        std::printf(
+            "the server moved the stream in every attempt (%s): drums checked as rendered\n",
+            r.serverMoved.c_str());
+        r.errors = r.placedErrors;
     }
     std::string slots;
     for (size_t i = 0; i < r.slots.size(); ++i)

@@ -277,13 +277,7 @@ RunResult measureRun(const RunOptions& o) {
 }
 
 RunResult measureRunWithWholeRecording(const RunOptions& o) {
-    RunResult r;
-    for (int attempt = 0; attempt < kCaptureAttempts; ++attempt) {
-        r = withWholeRecording([&] { return measureRun(o); });
-        if (!r.error.empty() || r.serverMoved.empty() || r.stallReported()) return r;
-        std::printf("the server moved the stream, measuring again: %s\n", r.serverMoved.c_str());
-    }
-    return r;
+    return withStreamAsRendered([&] { return measureRun(o); });
 }
 
 }  // namespace soundtest

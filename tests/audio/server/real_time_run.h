@@ -86,8 +86,20 @@ auto withWholeRecording(Measure measure) {
                   " times: " + r.captureGap;
     return r;
 }
-// measureRun with a whole recording (withWholeRecording), taken again up to kCaptureAttempts
-// times while the server moved the stream; the last such result is returned as it is.
+// A measurement with a whole recording (withWholeRecording), taken again up to kCaptureAttempts
+// times in all while the server moved the stream (`serverMoved`) and the game reported no
+// stall; the last such result is returned as it is, for the caller to judge as rendered.
+template <class Measure>
+auto withStreamAsRendered(Measure measure) {
+    auto r = withWholeRecording(measure);
+    for (int attempt = 1; attempt < kCaptureAttempts && r.error.empty() && !r.serverMoved.empty() &&
+                          !r.stallReported();
+         ++attempt) {
+        std::printf("the server moved the stream, measuring again: %s\n", r.serverMoved.c_str());
+        r = withWholeRecording(measure);
+    }
+    return r;
+}
 RunResult measureRunWithWholeRecording(const RunOptions& options);
 
 // The value at fraction p (0 to 1) of the sorted values; 0 for none.

@@ -3,7 +3,8 @@
 // start there), and a run with the same seed answers them as a player would, clicking the name
 // whose caption says what was heard (for dictation the heard notes' keys). Levels 1 and 2
 // passed, level 3 open, and a new start of the program lists it. The game's state is never
-// read: only its sound and what its screen shows.
+// read: only its sound and what its screen shows. A new player's timbre is the piano, whose
+// recordings the listener knows.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>

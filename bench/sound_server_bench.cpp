@@ -7,7 +7,9 @@
 // tests/audio/server/real_time_run.h). Per row: min/median/max of the worst step within the
 // sequence and the worst onset against the grid started by the first (both by the samples the
 // device played), and of the click's latency; the runs in which the game reported a stall and
-// the recordings with a gap are counted apart (a gap is measured again once).
+// the recordings with a gap are counted apart (a gap is measured again once), and so are the runs
+// in which the server itself played the stream off the samples the game rendered (unreported
+// by the game, which cannot see it; their figures are in the row: it is what a player heard).
 //   build-rel/bin/bench_sound_server_bench [RUNS] [SERVER]   (default 20 runs, every server)
 #include <algorithm>
 #include <chrono>
@@ -33,7 +35,7 @@ using soundtest::ServerKind;
 
 struct Row {
     std::vector<double> step, grid, click;  // ms
-    int stalls = 0, gaps = 0, failed = 0;
+    int stalls = 0, gaps = 0, failed = 0, moved = 0;
 };
 
 // Runs `command` through the shell over and over in its own process group while alive.
@@ -124,13 +126,18 @@ int main(int argc, char** argv) {
                     row.step.push_back(worstStep * 1e3);
                     row.grid.push_back(r.worstStepError * 1e3);
                     row.click.push_back(r.immediateLatency * 1e3);
-                    if (r.stallReported()) ++row.stalls;
+                    if (r.stallReported())
+                        ++row.stalls;
+                    else if (!r.serverMoved.empty())
+                        ++row.moved;
                     std::printf(
                         "  %s, %s, run %2d: step %.3f grid %.3f click %.1f ms; %d late, %d slips "
-                        "(%.1f ms), %d late callbacks (longest gap %.1f ms)\n",
+                        "(%.1f ms), %d late callbacks (longest gap %.1f ms)%s%s\n",
                         soundtest::serverName(server), loads[load], i + 1, worstStep * 1e3,
                         r.worstStepError * 1e3, r.immediateLatency * 1e3, r.lateSounds, r.slips,
-                        r.worstSlip * 1e3, r.lateCallbacks, r.worstCallbackGap * 1e3);
+                        r.worstSlip * 1e3, r.lateCallbacks, r.worstCallbackGap * 1e3,
+                        r.serverMoved.empty() ? "" : "; the server moved the stream: ",
+                        r.serverMoved.c_str());
                     std::fflush(stdout);
                 }
             }
@@ -141,8 +148,8 @@ int main(int argc, char** argv) {
             print("step", row.step);
             print("grid", row.grid);
             print("click", row.click);
-            std::printf(" | stall reported %d, gaps %d, failed %d (%.0f s)\n", row.stalls, row.gaps,
-                        row.failed, took);
+            std::printf(" | stall reported %d, server moved %d, gaps %d, failed %d (%.0f s)\n",
+                        row.stalls, row.moved, row.gaps, row.failed, took);
             std::fflush(stdout);
         }
     }

@@ -43,6 +43,11 @@ int64_t Mixer::sampleFor(double engineTime) const {
     return sampleOf(engineTime + lookAhead_);
 }
 
+int64_t Mixer::startSample(VoiceId v) const {
+    const Control* c = find(v);
+    return c && !c->stopped ? c->model.anchorSample : -1;
+}
+
 int64_t Mixer::nowSample() const {
     return sampleOf(now_);
 }

@@ -80,6 +80,9 @@ class Mixer : public AudioSystem {
     double lookAhead() const { return lookAhead_; }
     // The sample a sequenced sound or a command for engine time `t` is placed at.
     int64_t sampleFor(double engineTime) const;
+    // The device sample voice `v` was placed to start at (-1 for none): where a measurement of
+    // the played sound expects it.
+    int64_t startSample(VoiceId v) const;
     // Voices that still hold memory (ended voices are released by update()).
     size_t voiceCount() const { return controls_.size(); }
 

@@ -25,6 +25,8 @@ class AudioSource : public Component {
     void unPause();
     void stop();
     bool isPlaying() const;
+    // The voice of the latest play() (0 before any).
+    VoiceId voice() const { return voice_; }
 
     void onDestroy() override { stop(); }
 

@@ -58,9 +58,11 @@ std::shared_ptr<const eng::AudioClip> beep() {
 // countdown started in a click.
 struct Sequencer : eng::Component {
     eng::AudioSource* source = nullptr;
+    const eng::Mixer* mixer = nullptr;
     int beats = 0;
     double step = 0, startTime = -1;
     bool done = false;
+    std::vector<int64_t> placed;  // the device sample each beat was placed at
     void start() override {
         startTime = engine().time();
         startRoutine(run());
@@ -68,6 +70,7 @@ struct Sequencer : eng::Component {
     eng::Routine run() {
         for (int i = 0; i < beats; ++i) {
             source->play();
+            placed.push_back(mixer->startSample(source->voice()));
             if (i + 1 < beats) co_await eng::waitSeconds(step);
         }
         done = true;
@@ -144,6 +147,7 @@ RunResult measureRun(const RunOptions& o) {
     std::mt19937_64 gen(o.seed);
     std::uniform_real_distribution<double> frameLength(0.010, 0.040);
     double sequenceStart = -1, clickTime = -1;  // steady seconds
+    std::vector<int64_t> placed;
     {
         const auto opened = Steady::now();
         auto device = eng::openSdlAudio(&error);
@@ -190,6 +194,7 @@ RunResult measureRun(const RunOptions& o) {
                     r.syncedAfter = sinceOpen;
                     seq = obj->addComponent<Sequencer>();
                     seq->source = source;
+                    seq->mixer = dev;
                     seq->beats = o.beats;
                     seq->step = o.step;
                 } else if (sinceOpen > 8.0) {
@@ -209,7 +214,10 @@ RunResult measureRun(const RunOptions& o) {
             std::this_thread::sleep_until(frameStart +
                                           std::chrono::duration<double>(frameLength(gen)));
         }
-        if (seq) sequenceStart = clock->steadyOf(seq->startTime);
+        if (seq) {
+            sequenceStart = clock->steadyOf(seq->startTime);
+            placed = seq->placed;
+        }
         clickTime = clock->steadyOf(clicker->playedAt);
         r.resyncs = dev->clockResyncs();
         r.holds = dev->holds();
@@ -251,13 +259,31 @@ RunResult measureRun(const RunOptions& o) {
         r.stepErrors.push_back(err);
         r.steadyStepErrors.push_back(heard(k) - heard(0) - i * o.step);
         r.worstStepError = std::max(r.worstStepError, std::abs(err));
+        if (placed.size() == static_cast<size_t>(o.beats)) {
+            const double game =
+                static_cast<double>(placed[k] - placed[0]) / eng::Mixer::kRate - i * o.step;
+            r.placedStepErrors.push_back(game);
+            // Every frame the game rendered plays once, in order, unless the server itself ran
+            // the stream dry (silence between two of its frames) or dropped some: the device
+            // sample distance between beats is then not the one the game rendered.
+            const double moved = err - game;
+            if (std::abs(moved) > kStreamMoveLimit && r.serverMoved.empty())
+                r.serverMoved = "beat " + std::to_string(i + 1) + " played " +
+                                std::to_string(moved * 1e3) + " ms off the samples rendered";
+        }
     }
     r.immediateLatency = recorder->steadyTimeOf(static_cast<double>(found[o.beats])) - clickTime;
     return r;
 }
 
 RunResult measureRunWithWholeRecording(const RunOptions& o) {
-    return withWholeRecording([&] { return measureRun(o); });
+    RunResult r;
+    for (int attempt = 0; attempt < kCaptureAttempts; ++attempt) {
+        r = withWholeRecording([&] { return measureRun(o); });
+        if (!r.error.empty() || r.serverMoved.empty() || r.stallReported()) return r;
+        std::printf("the server moved the stream, measuring again: %s\n", r.serverMoved.c_str());
+    }
+    return r;
 }
 
 }  // namespace soundtest

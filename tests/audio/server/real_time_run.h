@@ -38,6 +38,9 @@ struct RunResult {
     // (the recording's reads mapped onto the steady clock).
     std::vector<double> stepErrors, steadyStepErrors;
     double worstStepError = 0;
+    // Seconds each later beat was placed off its step by the game, in the device samples it
+    // rendered them at: what the game did, before the server played it.
+    std::vector<double> placedStepErrors;
     // Seconds from the frame that played the sound outside a routine to its onset.
     double immediateLatency = 0;
     double sinkRate = 0;  // samples the null sink played per steady second
@@ -52,9 +55,17 @@ struct RunResult {
     bool stallReported() const { return lateSounds + slips > 0; }
     // Not empty when the recording lost samples: the timings above are then not valid.
     std::string captureGap;
+    // Not empty when the server did not play the samples the game rendered one after another:
+    // it ran the stream dry between two beats (its own thread late, which the game cannot see
+    // through SDL) or skipped some, so the heard steps are not the ones the game rendered.
+    std::string serverMoved;
     bool recorderRealtime = false;
     double recorderLongestRead = 0;  // seconds
 };
+
+// Seconds by which the heard distance of two beats may differ from the rendered one (the onset
+// finder is exact to a few samples on this beep).
+constexpr double kStreamMoveLimit = 0.0001;
 
 RunResult measureRun(const RunOptions& options);
 
@@ -75,6 +86,8 @@ auto withWholeRecording(Measure measure) {
                   " times: " + r.captureGap;
     return r;
 }
+// measureRun with a whole recording (withWholeRecording), taken again up to kCaptureAttempts
+// times while the server moved the stream; the last such result is returned as it is.
 RunResult measureRunWithWholeRecording(const RunOptions& options);
 
 // The value at fraction p (0 to 1) of the sorted values; 0 for none.

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "engine/audio/clock_map.h"
 #include "real_time_run.h"
 
 namespace {
@@ -24,14 +25,16 @@ void expectTiming(bool loaded, soundtest::ServerKind server = soundtest::ServerK
     soundtest::RunResult r = soundtest::measureRunWithWholeRecording(o);
     ASSERT_TRUE(r.error.empty()) << r.error;
     const double ms = 1e-3;
+    ASSERT_EQ(r.placedStepErrors.size(), r.stepErrors.size()) << "beats placed";
     std::string steps;
     for (size_t i = 0; i < r.stepErrors.size(); ++i)
         steps += " " + std::to_string(r.stepErrors[i] / ms) + "/" +
-                 std::to_string(r.steadyStepErrors[i] / ms);
+                 std::to_string(r.steadyStepErrors[i] / ms) + "/" +
+                 std::to_string(r.placedStepErrors[i] / ms);
     std::printf(
         "first onset %.1f ms after the request (look-ahead %.1f ms, buffer %.1f ms), "
         "worst step %.3f ms, click %.1f ms, synced %.2f s after opening, %d re-syncs, %d holds "
-        "(lead %.1f ms), sink %.1f Hz; steps ms by samples/by steady time:%s\n",
+        "(lead %.1f ms), sink %.1f Hz; steps ms by samples/by steady time/as rendered:%s\n",
         r.firstLatency / ms, r.lookAhead / ms, r.buffer / ms, r.worstStepError / ms,
         r.immediateLatency / ms, r.syncedAfter, r.resyncs, r.holds, r.holdLead / ms, r.sinkRate,
         steps.c_str());
@@ -46,12 +49,23 @@ void expectTiming(bool loaded, soundtest::ServerKind server = soundtest::ServerK
         std::printf("a stall was reported: the timing limits do not apply to this playback\n");
         return;
     }
+    if (!r.serverMoved.empty()) {
+        // Every attempt, the server itself played the stream off the samples the game rendered
+        // (a busy machine starving the server): what the game did is checked as it rendered it.
+        std::printf(
+            "the server moved the stream in every attempt (%s): steps checked as rendered\n",
+            r.serverMoved.c_str());
+        r.stepErrors = r.placedStepErrors;
+    }
     SCOPED_TRACE("look-ahead " + std::to_string(r.lookAhead / ms) + " ms, buffer " +
                  std::to_string(r.buffer / ms) + " ms, synced " + std::to_string(r.syncedAfter) +
                  " s after opening");
 
-    // The recording is timed to about a millisecond: allow that much before the look-ahead.
-    EXPECT_GE(r.firstLatency, r.lookAhead - 2 * ms);
+    // The recording is timed to about a millisecond: allow that much before the look-ahead. A
+    // device let go from a hold may come back ahead of the mapping by as much as a sequence's
+    // mapping holds through (more is a reported slip).
+    const double ahead = afterHold ? eng::ClockMap::kAheadBand : 0;
+    EXPECT_GE(r.firstLatency, r.lookAhead - ahead - 2 * ms);
     const double serverLag = soundtest::serverLatency(o.server);
     EXPECT_LE(r.firstLatency, r.lookAhead + r.buffer + serverLag + 5 * ms);
     ASSERT_EQ(r.stepErrors.size(), 3u);

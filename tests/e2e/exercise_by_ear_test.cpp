@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,11 @@ struct Exercise {
     size_t (*together)(size_t start, size_t starts);  // notes at each start: a chord's three
     Answer (*answer)(const Notes&);
 };
+
+// In the test list: the exercise's name, not its bytes.
+void PrintTo(const Exercise& x, std::ostream* os) {
+    *os << x.id;
+}
 
 Json readDump(const fs::path& f) {
     std::ifstream in(f);

@@ -11,6 +11,7 @@
 #include "engine/audio/wav.h"
 #include "exercise_fixture.h"
 #include "pitch/heard_keys.h"  // tests/pitch
+#include "pitch/key_clips.h"
 #include "services/练习进度.h"
 #include "support/signal_analysis.h"
 
@@ -18,94 +19,11 @@ namespace {
 
 constexpr double kRate = eng::Mixer::kRate;
 
-// A key's sound file (the piano's, the default timbre), read once.
-const std::vector<float>& clipOf(int key) {
-    static std::map<int, std::vector<float>> clips;
-    auto [it, fresh] = clips.try_emplace(key);
-    if (fresh) {
-        std::string error;
-        auto clip = eng::readWav(
-            std::filesystem::path(TINGLI_TEST_ASSETS) / "音感" / (std::to_string(key) + ".wav"),
-            &error);
-        EXPECT_NE(clip, nullptr) << error;
-        if (clip && clip->channels == 1) it->second = clip->samples;
-    }
-    return it->second;
-}
-
-// Where the notes of a step start in the mix near `around`: the lag within 30 ms at which the
-// first 40 ms of their sound files, summed as if started on one sample, match the output best,
-// and how well (the cosine of the two, 1 for a perfect match).
-struct Onset {
-    long at = -1;
-    double match = 0;
-};
-Onset onsetNear(const std::vector<double>& x, size_t around, const std::vector<int>& keys) {
-    const size_t n = static_cast<size_t>(0.04 * kRate), span = static_cast<size_t>(0.03 * kRate);
-    std::vector<double> sum(n, 0.0);
-    for (int key : keys) {
-        const auto& clip = clipOf(key);
-        if (clip.size() < n) return {};
-        for (size_t i = 0; i < n; ++i)
-            sum[i] += clip[i];
-    }
-    double sumEnergy = 0;
-    for (double v : sum)
-        sumEnergy += v * v;
-    Onset best;
-    for (size_t s = around - span; s <= around + span && s + n <= x.size(); ++s) {
-        double dot = 0, energy = 0;
-        for (size_t i = 0; i < n; ++i) {
-            dot += x[s + i] * sum[i];
-            energy += x[s + i] * x[s + i];
-        }
-        const double score = energy > 0 ? dot / std::sqrt(energy * sumEnergy) : 0;
-        if (score > best.match) best = {static_cast<long>(s), score};
-    }
-    return best;
-}
-
-// The gains at which the keys' sound files, all started at `at`, best make up x[at, at + length)
-// (least squares), so that they can be taken out of the mix.
-std::vector<double> fitGains(const std::vector<double>& x, size_t at, size_t length,
-                             const std::vector<int>& keys) {
-    const size_t k = keys.size();
-    std::vector<std::vector<double>> a(k, std::vector<double>(k + 1, 0.0));  // [A | b]
-    for (size_t i = 0; i < length && at + i < x.size(); ++i)
-        for (size_t r = 0; r < k; ++r) {
-            const auto& cr = clipOf(keys[r]);
-            const double vr = i < cr.size() ? cr[i] : 0.0;
-            a[r][k] += vr * x[at + i];
-            for (size_t c = 0; c < k; ++c) {
-                const auto& cc = clipOf(keys[c]);
-                a[r][c] += vr * (i < cc.size() ? cc[i] : 0.0);
-            }
-        }
-    for (size_t c = 0; c < k; ++c)  // Gauss-Jordan; the clips of distinct keys are independent
-        for (size_t r = 0; r < k; ++r)
-            if (r != c && a[c][c] != 0) {
-                const double f = a[r][c] / a[c][c];
-                for (size_t j = c; j <= k; ++j)
-                    a[r][j] -= f * a[c][j];
-            }
-    std::vector<double> g(k, 0.0);
-    for (size_t r = 0; r < k; ++r)
-        g[r] = a[r][r] != 0 ? a[r][k] / a[r][r] : 0.0;
-    return g;
-}
-
-void addClip(std::vector<double>& x, size_t at, int key, double gain) {
-    const auto& clip = clipOf(key);
-    for (size_t i = 0; i < clip.size() && at + i < x.size(); ++i)
-        x[at + i] += gain * clip[i];
-}
-
-double energyOf(const std::vector<double>& x, size_t at, size_t length) {
-    double e = 0;
-    for (size_t i = at; i < at + length && i < x.size(); ++i)
-        e += x[i] * x[i];
-    return e;
-}
+using pitch_test::addClip;
+using pitch_test::energyOf;
+using pitch_test::fitGains;
+using pitch_test::Onset;
+using pitch_test::onsetNear;
 
 int keyOf(int midi) {
     return midi - 练习::最低音 + 1;

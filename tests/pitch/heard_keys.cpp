@@ -16,6 +16,12 @@ double keyFrequency(int k) {
 std::vector<int> keysStartingAt(std::span<const float> mono, size_t at) {
     constexpr double rate = eng::Mixer::kRate;
     const size_t n = static_cast<size_t>(0.4 * rate), gap = static_cast<size_t>(0.01 * rate);
+    if (at < gap + n) {  // silence before the first sample
+        std::vector<float> padded(gap + n - at, 0.0f);
+        padded.insert(padded.end(), mono.begin(),
+                      mono.begin() + long(std::min(mono.size(), at + gap + n)));
+        return keysStartingAt(padded, gap + n);
+    }
     std::vector<int> keys;
     std::vector<double> gain(26);
     auto rise = [&](double f) {
@@ -47,6 +53,37 @@ std::vector<int> keysStartingAt(std::span<const float> mono, size_t at) {
         (overtone(k) ? overtones : ranked).push_back(k);
     ranked.insert(ranked.end(), overtones.begin(), overtones.end());
     return ranked;
+}
+
+std::vector<size_t> noteStarts(std::span<const float> mono, size_t from, size_t to) {
+    constexpr size_t hop = eng::Mixer::kRate / 200, rising = 6, apart = 30;
+    constexpr double kRise = 1.7;
+    to = std::min(to, mono.size());
+    // Frames from 35 ms before `from` (or the first sample): frame i starts at first + i * hop.
+    const size_t first = std::max<size_t>(from, (rising + 1) * hop + 1) - (rising + 1) * hop;
+    std::vector<double> level;  // of change: the RMS of the first difference
+    for (size_t s = first; s + hop <= to; s += hop) {
+        double e = 0;
+        for (size_t k = s; k < s + hop; ++k)
+            e += double(mono[k] - mono[k - 1]) * double(mono[k] - mono[k - 1]);
+        level.push_back(std::sqrt(e / hop));
+    }
+    std::vector<size_t> starts;
+    size_t last = 0;
+    for (size_t i = 0; i < level.size(); ++i) {
+        // The loudest of the 30 ms before the frame before (an attack may take two frames to
+        // rise); silence before the first sample.
+        double loud = 0;
+        for (size_t j = i < rising + 1 ? 0 : i - rising - 1; j + 1 < i; ++j)
+            loud = std::max(loud, level[j]);
+        const size_t at = first + i * hop;
+        if (at >= from && level[i] > 0.002 && level[i] > kRise * loud &&
+            (starts.empty() || i - last > apart)) {
+            starts.push_back(at);
+            last = i;
+        }
+    }
+    return starts;
 }
 
 }  // namespace pitch_test

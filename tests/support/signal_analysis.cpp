@@ -95,7 +95,10 @@ double peakFrequency(std::span<const float> x, double rate, double guess, size_t
 
 double magnitudeAt(std::span<const float> x, double rate, double f, size_t start, size_t length) {
     auto seg = x.subspan(start, length);
-    return magnitude(seg, hann(seg.size()), f, rate);
+    // The listeners ask for many frequencies over windows of one length: the window is kept.
+    thread_local std::vector<double> window;
+    if (window.size() != seg.size()) window = hann(seg.size());
+    return magnitude(seg, window, f, rate);
 }
 
 double cents(double f, double reference) {

@@ -163,12 +163,13 @@ std::vector<size_t> repeatedClipStarts(const std::vector<float>& x, const std::v
     std::vector<float> rest = x;
     std::vector<size_t> starts;
     // With the strikes before taken out, a strike is what stays above a third of the first one's
-    // attack for 3 ms: where the ring taken out did not quite line up with the ring heard, what
-    // is left over is short or only as loud as the ring.
+    // attack for 3 ms, rising to twice the 30 ms before it: where the ring taken out did not
+    // quite line up with the ring heard, what is left over is short, only as loud as the ring,
+    // or rings on level rather than rising.
     double least = 0.01;
     while (starts.size() < count && clipEnergy > 0) {
         auto found =
-            levelRises(rest, from, starts.empty() ? 4 : 0, 0, least, starts.empty() ? 1 : 3);
+            levelRises(rest, from, starts.empty() ? 4 : 2, 0, least, starts.empty() ? 1 : 3);
         if (found.empty()) break;
         // The block found may lie a few ms into a slow attack.
         const size_t s = bestFit(rest, clip, found[0], size_t(0.01 * kRate), size_t(0.002 * kRate));

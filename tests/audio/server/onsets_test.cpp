@@ -102,6 +102,18 @@ TEST(RepeatedClipStarts, AStrikeOverTheLastOnesRingIsWhatTheLevelRuleMisses) {
     EXPECT_LT(soundtest::coarseOnsets(x, 12000).size(), 3U);
 }
 
+TEST(RepeatedClipStarts, WhatATakeOutLeftOverIsNoStrike) {
+    // Where the take-out could not follow the ring (a server that ran the stream dry in a way
+    // the follower misses), what is left rings on past the earliest the next strike may come:
+    // a strike must rise over it, not merely stand above the floor.
+    const auto clip = struckClip(3.0, 2.5);
+    const std::vector<size_t> struck{24000, 72000, 120000};
+    auto x = mixAt(clip, struck, 0.35F, 4 * kRate);
+    for (size_t i = 24000 + kRate / 4; i < 72000 - kRate / 20; ++i)
+        x[i] += 0.1F * float(std::sin(2 * M_PI * 523 * double(i) / kRate));
+    EXPECT_EQ(soundtest::repeatedClipStarts(x, clip, 12000, 3, 0.5), struck);
+}
+
 TEST(RepeatedClipStarts, StopsAtTheStrikesThereAre) {
     const auto clip = struckClip(0.5, 1.0);
     const auto x = mixAt(clip, {30000}, 0.3F, 3 * kRate);

@@ -12,10 +12,11 @@ namespace {
 
 constexpr int kRate = MonitorRecorder::kRate;
 
-// 1 ms blocks louder than `least` and `rise` times the loudest of the 30 ms before them, at
-// least `apart` samples from the last one found, staying louder than `least` for `held` blocks.
+// 1 ms blocks louder than `least` and `rise` times the loudest of the 30 ms before them (or,
+// with `fromQuiet`, louder than `least` after 30 ms below it), at least `apart` samples from the
+// last one found, staying louder than `least` for `held` blocks.
 std::vector<size_t> levelRises(const std::vector<float>& x, size_t from, double rise, size_t apart,
-                               double least = 0.01, size_t held = 1) {
+                               double least = 0.01, size_t held = 1, bool fromQuiet = false) {
     const size_t block = kRate / 1000;
     std::vector<double> level;
     for (size_t i = 0; i + block <= x.size(); i += block) {
@@ -28,7 +29,7 @@ std::vector<size_t> levelRises(const std::vector<float>& x, size_t from, double 
     for (size_t b = std::max<size_t>(from / block, 31); b < level.size(); ++b) {
         double before =
             *std::max_element(level.begin() + long(b) - 31, level.begin() + long(b) - 1);
-        if (level[b] > least && level[b] > rise * before &&
+        if (level[b] > least && (level[b] > rise * before || (fromQuiet && before <= least)) &&
             (held < 2 || (b + held < level.size() &&
                           std::all_of(level.begin() + long(b), level.begin() + long(b + held),
                                       [least](double v) { return v > least; }))) &&
@@ -163,13 +164,13 @@ std::vector<size_t> repeatedClipStarts(const std::vector<float>& x, const std::v
     std::vector<float> rest = x;
     std::vector<size_t> starts;
     // With the strikes before taken out, a strike is what stays above a third of the first one's
-    // attack for 3 ms, rising to twice the 30 ms before it: where the ring taken out did not
-    // quite line up with the ring heard, what is left over is short, only as loud as the ring,
-    // or rings on level rather than rising.
+    // attack for 3 ms, coming out of quiet or rising to twice the 30 ms before it: where the
+    // ring taken out did not quite line up with the ring heard, what is left over is short, only
+    // as loud as the ring, or rings on level rather than rising.
     double least = 0.01;
     while (starts.size() < count && clipEnergy > 0) {
-        auto found =
-            levelRises(rest, from, starts.empty() ? 4 : 2, 0, least, starts.empty() ? 1 : 3);
+        auto found = starts.empty() ? levelRises(rest, from, 4, 0, least, 1)
+                                    : levelRises(rest, from, 2, 0, least, 3, true);
         if (found.empty()) break;
         // The block found may lie a few ms into a slow attack.
         const size_t s = bestFit(rest, clip, found[0], size_t(0.01 * kRate), size_t(0.002 * kRate));

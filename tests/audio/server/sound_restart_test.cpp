@@ -103,7 +103,11 @@ TEST(ProgramCountdown, IsHeardFromAServerStartedAgainDuringPlay) {
     ASSERT_TRUE(clip && clip->channels == 1) << "no clip of key 15: " << clipError;
     auto found =
         soundtest::repeatedClipStarts(x, clip->samples, static_cast<size_t>(fromSample), 3, 0.5);
-    ASSERT_GE(found.size(), 3u) << "beeps heard from the new server after the click";
+    if (found.size() < 3)
+        eng::writeWav(scratch / "monitor.wav", x, 1, soundtest::MonitorRecorder::kRate,
+                      eng::WavFormat::Float32, &error);
+    ASSERT_GE(found.size(), 3u) << "beeps heard from the new server after the click; recording in "
+                                << (scratch / "monitor.wav").string();
     std::vector<double> heard;
     for (size_t i = 0; i < 3; ++i)
         heard.push_back(recording->steadyTimeOf(static_cast<double>(found[i])));

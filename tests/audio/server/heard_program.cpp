@@ -11,6 +11,7 @@
 
 #include "busy_cores.h"
 #include "engine/audio/device_mixer.h"
+#include "real_time_run.h"
 #include "sound_server.h"
 
 #include <unistd.h>
@@ -115,6 +116,12 @@ PlacedMatch matchPlaced(const std::vector<double>& heard, const std::vector<int6
         }
     }
     return best;
+}
+
+std::string PlacedMatch::moved(const std::string& what) const {
+    if (worstMove <= kStreamMoveLimit) return "";
+    return what + " heard " + std::to_string(worstMove * 1e3) +
+           " ms off the sample it was rendered at";
 }
 
 }  // namespace soundtest

@@ -31,6 +31,9 @@ struct HeardProgram {
 struct PlacedMatch {
     std::vector<double> placed;  // for each heard sound, its placement in recording samples
     double worstMove = 0;
+    // Empty when every heard sound lies on its placement (to kStreamMoveLimit); otherwise what
+    // the server did, naming the sound as `what` ("a beep").
+    std::string moved(const std::string& what) const;
 };
 PlacedMatch matchPlaced(const std::vector<double>& heard, const std::vector<int64_t>& placed);
 

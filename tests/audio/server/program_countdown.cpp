@@ -107,9 +107,7 @@ ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o)
     const PlacedMatch placed = matchPlaced(heard, ran.placed);
     if (placed.placed.size() != heard.size())
         return r.error = "the program logged no placements", r;
-    if (placed.worstMove > kStreamMoveLimit)
-        r.serverMoved = "a beep heard " + std::to_string(placed.worstMove * 1e3) +
-                        " ms off the sample it was rendered at";
+    r.serverMoved = placed.moved("a beep");
     for (size_t i = 1; i < heard.size(); ++i) {
         // By the samples between them: what the device played, whatever its clock.
         double err = (heard[i] - heard[0]) / kRate - double(i);

@@ -95,9 +95,7 @@ ProgramRhythmResult measureProgramRhythm(const ProgramRhythmOptions& o) {
     const PlacedMatch placed = matchPlaced(heard, ran.placed);
     if (placed.placed.size() != heard.size())
         return r.error = "the program logged no placements", r;
-    if (placed.worstMove > kStreamMoveLimit)
-        r.serverMoved = "a drum heard " + std::to_string(placed.worstMove * 1e3) +
-                        " ms off the sample it was rendered at";
+    r.serverMoved = placed.moved("a drum");
     for (size_t i = 0; i < heard.size(); ++i)
         r.placedErrors.push_back((placed.placed[i] - placed.placed[0]) / MonitorRecorder::kRate -
                                  r.slots[i] * kBeat);

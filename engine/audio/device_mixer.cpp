@@ -118,8 +118,9 @@ VoiceId DeviceMixer::play(std::shared_ptr<const AudioClip> clip, float volume, b
                           double time, AudioPlacement placement) {
     if (held_) letGo();
     const VoiceId id = Mixer::play(std::move(clip), volume, loop, time, placement);
-    if (logPlacements_ && report_ && placement == AudioPlacement::Sequenced && startSample(id) >= 0)
-        report_(std::string(kPlacedLine) + " " + std::to_string(startSample(id)));
+    if (logPlacements_ && report_ && placement == AudioPlacement::Sequenced)
+        if (const int64_t at = startSample(id); at >= 0)
+            report_(std::string(kPlacedLine) + " " + std::to_string(at));
     return id;
 }
 

@@ -46,12 +46,11 @@ void 屏幕去向::打开弱项分析() {
         eng::Callback<弱项分析*>([](弱项分析* p) { p->初始化(); }, "屏幕去向::弱项分析"));
 }
 
-namespace {
-// The answer log's figures of all time, and the two tests' review schedules; empty without a log.
-弱项统计 读全部(std::map<int, 复习项>& 音感表, std::map<int, 复习项>& 节奏表) {
+void 屏幕去向::开始弱项练习() {
     auto& 记录 = 作答记录::单例();
     记录.等写完(0.5);
     弱项统计 s;
+    std::map<int, 复习项> 音感表, 节奏表;
     const std::string 文件夹 = eng::Engine::current().dataFolder().pathText();
     作答库 库;
     if (!文件夹.empty() && 库.打开(文件夹 + "/" + 作答库::文件名, true)) {
@@ -59,14 +58,6 @@ namespace {
         库.复习表(测试种类::音感, 音感表);
         库.复习表(测试种类::节奏感, 节奏表);
     }
-    return s;
-}
-}  // namespace
-
-void 屏幕去向::开始弱项练习() {
-    auto& 记录 = 作答记录::单例();
-    std::map<int, 复习项> 音感表, 节奏表;
-    const 弱项统计 s = 读全部(音感表, 节奏表);
     const auto 权 = 弱项练习::算权重(s, 音感表, 节奏表, 记录.现在毫秒());
     const 测试种类 测试 = 弱项练习::该练(s);
     const bool 均匀 = s.作答数(测试) < 弱项练习::最少作答;
@@ -106,8 +97,8 @@ void 屏幕去向::打开练习弱项() {
 }
 
 void 屏幕去向::开始练习弱项(练习种类 种类) {
-    std::map<int, 复习项> 音感表, 节奏表;
-    const 弱项统计 s = 读全部(音感表, 节奏表);
+    // The figures only: an exercise has no review schedule.
+    const 弱项统计 s = 读作答统计(统计范围::全部);
     auto 权 = 弱项练习::算练习权重(s.练习[static_cast<size_t>(种类)]);
     if (权.均匀)
         eng::Engine::current().log().info(std::string("practice: fewer than 30 answers of ") +

@@ -72,8 +72,8 @@ using Notes = std::vector<std::vector<int>>;
 // start there: of the six keys the listener ranks first (and a single note's octaves), those
 // whose recordings, summed and started on one sample near there, sound most like the mix with
 // the notes heard before taken out (the ranking alone may hear a note an octave off, its
-// harmonics all risen). The notes
-// heard are fitted and taken out in turn, so that their ring does not cover the next ones.
+// harmonics all risen). The notes heard are fitted and taken out in turn, so that their ring does
+// not cover the next ones.
 Notes hear(const std::vector<float>& mono, size_t from, size_t to,
            size_t (*together)(size_t, size_t)) {
     const std::vector<size_t> starts = pitch_test::noteStarts(mono, from, to);

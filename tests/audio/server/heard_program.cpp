@@ -99,7 +99,7 @@ PlacedMatch matchPlaced(const std::vector<double>& heard, const std::vector<int6
         return *it;
     };
     int bestFits = -1;
-    const double fits = 0.0001 * MonitorRecorder::kRate;
+    const double fits = kStreamMoveLimit * MonitorRecorder::kRate;
     for (double first : sorted) {
         const double offset = heard[0] - first;
         PlacedMatch m;

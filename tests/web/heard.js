@@ -70,6 +70,20 @@ function pitch(samples, rate, from, n = 4096) {
     best = minLag;
     for (let lag = minLag; lag < maxLag; lag++) if (cmnd[lag] < cmnd[best]) best = lag;
   }
+  // An octave or a twelfth low is YIN's usual slip on a high note whose period stutters have
+  // blurred (a dip of 0.2 at the note's own lag, under the 0.15 that takes a lag two or three
+  // times as long). A third or a half of a note's lag never dips like that: the keyboard's own
+  // recordings stay over 0.8 there.
+  for (const k of [3, 2]) {
+    const part = Math.round(best / k);
+    if (part - 2 < minLag) continue;
+    let m = part;
+    for (let lag = part - 2; lag <= part + 2; lag++) if (cmnd[lag] < cmnd[m]) m = lag;
+    if (cmnd[m] < 0.5) {
+      best = m;
+      break;
+    }
+  }
   // Parabolic refinement of the dip.
   const a = cmnd[best - 1], b = cmnd[best], c = cmnd[best + 1];
   const shift = (a - 2 * b + c) !== 0 ? (a - c) / (2 * (a - 2 * b + c)) : 0;
@@ -79,6 +93,22 @@ function pitch(samples, rate, from, n = 4096) {
 function nearestKey(f) {
   const k = Math.round(17 + 12 * Math.log2(f / 440));
   return Math.min(25, Math.max(1, k));
+}
+
+// The key of the note that starts at `onset`, as a listener names it from the whole note rather
+// than one moment: the key most of five 85 ms looks (60 to 260 ms in) agree on, a stutter in one
+// outvoted, and that look's frequency.
+function noteKey(samples, rate, onset) {
+  const looks = [];
+  for (let ms = 60; ms <= 260; ms += 50) {
+    const from = onset + Math.round((rate * ms) / 1000);
+    if (from + 4096 > samples.length) break;
+    const f = pitch(samples, rate, from);
+    looks.push({ f, k: nearestKey(f) });
+  }
+  if (looks.length === 0) return { f: 0, k: 0 };
+  const votes = (k) => looks.filter((l) => l.k === k).length;
+  return looks.reduce((a, b) => (votes(b.k) > votes(a.k) ? b : a));
 }
 
 // The share of the recording's 128-frame blocks that are a block heard before, sample for sample
@@ -110,10 +140,7 @@ function heardKey(samples, rate) {
   const at = onsets(samples, rate);
   const stutters = stutterShare(samples);
   if (at.length === 0) return { onsets: 0, key: 0, frequency: 0, countdownKey: 0, stutters };
-  const keyAt = (o) => {
-    const f = pitch(samples, rate, o + Math.round(rate * 0.06));
-    return { f, k: nearestKey(f) };
-  };
+  const keyAt = (o) => noteKey(samples, rate, o);
   const last = keyAt(at[at.length - 1]);
   return {
     onsets: at.length, key: last.k, frequency: last.f, countdownKey: keyAt(at[0]).k,
@@ -121,4 +148,4 @@ function heardKey(samples, rate) {
   };
 }
 
-module.exports = { heardKey, onsets, pitch, keyFrequency, nearestKey };
+module.exports = { heardKey, onsets, pitch, noteKey, keyFrequency, nearestKey };

@@ -9,7 +9,7 @@ const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
 const h = require("./harness");
-const { heardKey } = require("./heard");
+const { heardKey, onsets } = require("./heard");
 
 const DESKTOP = { width: 1920, height: 1080, deviceScaleFactor: 1 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -104,6 +104,27 @@ async function phone(viewport) {
   });
 }
 
+// Listens as a player waits to answer: until the fourth note (the countdown's three and the
+// level's one) has sounded and a beat more has passed, in the sound's own time, so that a screen
+// opened late on a busy machine is not answered before its keys take answers.
+async function listenUntilAnswerable(page) {
+  const until = Date.now() + 30000;
+  for (;;) {
+    await sleep(500);
+    const rec = await page.evaluate(() => {
+      const t = window.tingliPage.audio;
+      const n = t.chunks.reduce((s, c) => s + c.data.length, 0);
+      if (n < t.rate * 4) return { rate: t.rate, n };
+      return { rate: t.rate, n, samples: t.chunks.flatMap((c) => Array.from(c.data)) };
+    });
+    if (rec.samples) {
+      const at = onsets(Float32Array.from(rec.samples), rec.rate);
+      if (at.length >= 4 && rec.n - at[at.length - 1] >= rec.rate) return;
+    }
+    assert.ok(Date.now() < until, `the level's note not heard in 30 s: ${rec.n / rec.rate} s of sound`);
+  }
+}
+
 const cases = {
   // The first screen a player sees, pixel for pixel as the desktop draws it.
   async HomeScreen() {
@@ -132,11 +153,13 @@ const cases = {
       await page.waitForFunction(() => window.tingliPage.audio, { timeout: 5000 });
       await page.evaluate(() => window.tingliPage.audio.start());
       await tapButton(page, home.objects, "闯关模式");
-      await sleep(4500); // the countdown's three notes and the level's one
+      await listenUntilAnswerable(page);
       const rec = await page.evaluate(async () => {
         const r = await window.tingliPage.audio.stop();
         return { rate: r.rate, samples: Array.from(r.samples) };
       });
+      const heardDir = h.tempDir("heard"); // kept when the case fails
+      fs.writeFileSync(path.join(heardDir, `heard-${rec.rate}.f32`), Buffer.from(Float32Array.from(rec.samples).buffer));
       const heard = heardKey(Float32Array.from(rec.samples), rec.rate);
       console.log(`heard ${heard.onsets} onsets, the last at key ${heard.key} (${heard.frequency.toFixed(1)} Hz); ` +
                   `${(heard.stutters * 100).toFixed(0)}% of the sound was blocks the browser played again`);
@@ -155,7 +178,11 @@ const cases = {
       await sleep(500);
       // The same button now says "确定": on to level 2, the pass saved and written to IndexedDB.
       await tapButton(page, pitch, "提交");
-      await page.waitForFunction((w) => window.tingliPage.writes > w, { timeout: 10000 }, writes);
+      await page.waitForFunction((w) => window.tingliPage.writes > w, { timeout: 30000 }, writes).catch(async () => {
+        await page.screenshot({ path: path.join(heardDir, "screen.png") });
+        assert.fail(`no save written after the answer, key ${heard.key}: a wrong answer (a wrong ear) saves ` +
+                    `nothing; what was heard and the screen are in ${heardDir}`);
+      });
       const readRecord = async (p) => {
         const bytes = await p.evaluate(() => Array.from(Module.FS.readFile("/tingli/cd.txt")));
         const file = path.join(h.tempDir("record"), "cd.txt");

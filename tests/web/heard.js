@@ -140,10 +140,9 @@ function heardKey(samples, rate) {
   const at = onsets(samples, rate);
   const stutters = stutterShare(samples);
   if (at.length === 0) return { onsets: 0, key: 0, frequency: 0, countdownKey: 0, stutters };
-  const keyAt = (o) => noteKey(samples, rate, o);
-  const last = keyAt(at[at.length - 1]);
+  const last = noteKey(samples, rate, at[at.length - 1]);
   return {
-    onsets: at.length, key: last.k, frequency: last.f, countdownKey: keyAt(at[0]).k,
+    onsets: at.length, key: last.k, frequency: last.f, countdownKey: noteKey(samples, rate, at[0]).k,
     onsetTimes: at.map((o) => o / rate), stutters,
   };
 }

@@ -158,9 +158,10 @@ const cases = {
         const r = await window.tingliPage.audio.stop();
         return { rate: r.rate, samples: Array.from(r.samples) };
       });
+      const samples = Float32Array.from(rec.samples);
       const heardDir = h.tempDir("heard"); // kept when the case fails
-      fs.writeFileSync(path.join(heardDir, `heard-${rec.rate}.f32`), Buffer.from(Float32Array.from(rec.samples).buffer));
-      const heard = heardKey(Float32Array.from(rec.samples), rec.rate);
+      fs.writeFileSync(path.join(heardDir, `heard-${rec.rate}.f32`), Buffer.from(samples.buffer));
+      const heard = heardKey(samples, rec.rate);
       console.log(`heard ${heard.onsets} onsets, the last at key ${heard.key} (${heard.frequency.toFixed(1)} Hz); ` +
                   `${(heard.stutters * 100).toFixed(0)}% of the sound was blocks the browser played again`);
       // A page that holds its thread between frames starves the sound: most of it was blocks

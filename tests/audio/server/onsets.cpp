@@ -14,7 +14,18 @@ constexpr int kRate = MonitorRecorder::kRate;
 
 // 1 ms blocks louder than `least` and `rise` times the loudest of the 30 ms before them (or,
 // with `fromQuiet`, louder than `least` after 30 ms below it), at least `apart` samples from the
-// last one found, staying louder than `least` for `held` blocks.
+// last one found, staying louder than `least` for `held` blocks: over them together, with none
+// under half of it (a tone's 1 ms level swings with its phase, one block may dip a little).
+bool heldAbove(const std::vector<double>& level, size_t b, size_t held, double least) {
+    if (b + held > level.size()) return false;
+    double energy = 0;
+    for (size_t i = b; i < b + held; ++i) {
+        if (level[i] <= least / 2) return false;
+        energy += level[i] * level[i];
+    }
+    return std::sqrt(energy / double(held)) > least;
+}
+
 std::vector<size_t> levelRises(const std::vector<float>& x, size_t from, double rise, size_t apart,
                                double least = 0.01, size_t held = 1, bool fromQuiet = false) {
     const size_t block = kRate / 1000;
@@ -30,9 +41,7 @@ std::vector<size_t> levelRises(const std::vector<float>& x, size_t from, double 
         double before =
             *std::max_element(level.begin() + long(b) - 31, level.begin() + long(b) - 1);
         if (level[b] > least && (level[b] > rise * before || (fromQuiet && before <= least)) &&
-            (held < 2 || (b + held < level.size() &&
-                          std::all_of(level.begin() + long(b), level.begin() + long(b + held),
-                                      [least](double v) { return v > least; }))) &&
+            (held < 2 || heldAbove(level, b, held, least)) &&
             (found.empty() || b * block - found.back() > apart))
             found.push_back(b * block);
     }

@@ -1,10 +1,11 @@
-// The onset finders on recordings made by hand: one clip struck again and again over its own
-// ring, as the pitch test's countdown plays a piano key every second.
+// The onset finders on recordings made by hand, and on one the server played: one clip struck
+// again and again over its own ring, as the pitch test's countdown plays a piano key every second.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
+#include "engine/audio/wav.h"
 #include "monitor_recorder.h"
 #include "onsets.h"
 
@@ -112,6 +113,18 @@ TEST(RepeatedClipStarts, WhatATakeOutLeftOverIsNoStrike) {
     for (size_t i = 24000 + kRate / 4; i < 72000 - kRate / 20; ++i)
         x[i] += 0.1F * float(std::sin(2 * M_PI * 523 * double(i) / kRate));
     EXPECT_EQ(soundtest::repeatedClipStarts(x, clip, 12000, 3, 0.5), struck);
+}
+
+TEST(RepeatedClipStarts, FindsTheCountdownARestartedServerPlayedUnderLoad) {
+    // Recorded from a private server's monitor beside a parallel build: the three beeps of key
+    // 15, 1 s apart. The second one's attack rises slowly out of the first one's ring, and its
+    // third millisecond is a hair under the floor on its own; it was missed once.
+    std::string error;
+    const auto x = eng::readWav(TINGLI_TEST_RECORDINGS "/restart-beeps.wav", &error);
+    const auto clip = eng::readWav(TINGLI_TEST_ASSETS "/音感/15.wav", &error);
+    ASSERT_TRUE(x && clip) << error;
+    EXPECT_EQ(soundtest::repeatedClipStarts(x->samples, clip->samples, 0, 3, 0.5),
+              (std::vector<size_t>{6315, 6315 + kRate, 6315 + 2 * kRate}));
 }
 
 TEST(RepeatedClipStarts, StopsAtTheStrikesThereAre) {

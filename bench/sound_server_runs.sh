@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real-time sound-server tests (SoundServer, ProgramCountdown, ProgramRhythm) RUNS times
 # in a row while a parallel build of the project runs beside them, and counts the runs that
-# failed. A failure must mean the game misplaced a sound: each failed run's log is kept for a look.
+# failed. A failure must mean the game misplaced a sound: each failed run's log is kept for a look
+# (every run's, for the figures, with TINGLI_KEEP_RUN_LOGS=1).
 #   bench/sound_server_runs.sh [RUNS] [JOBS] [TESTS]
 # (default 30 runs, the build beside them with -j$(nproc), the tests of build-test/, built by
 # ./test; TESTS may name another build folder configured with -DTINGLI_TESTS=ON). The build beside the tests is of a copy of this checkout in a
@@ -36,9 +37,9 @@ for i in $(seq 1 "$runs"); do
     echo "run $i: $result; stalls the game reported: $(grep -c -e 'a stall was reported' -e 'reported a stall' "$log" || true)," \
         "capture gaps measured again: $(grep -c 'capture gap' "$log" || true)," \
         "load $(cut -d' ' -f1 /proc/loadavg), $(date +%T)"
-    [ "$result" = passed ] && rm -f "$log"
+    [ "$result" = passed ] && [ -z "${TINGLI_KEEP_RUN_LOGS:-}" ] && rm -f "$log"
 done
-echo "$passed of $runs runs passed, $failed failed (logs of failed runs in $work)"
+echo "$passed of $runs runs passed, $failed failed (logs of ${TINGLI_KEEP_RUN_LOGS:+all and }failed runs in $work)"
 kill -TERM -- -$loop 2>/dev/null || true
 wait "$loop" 2>/dev/null || true
 rm -rf "$work/build" "$work/src"

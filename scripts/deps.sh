@@ -5,11 +5,11 @@
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev librsvg2-common
     libfluidsynth-dev fluid-soundfont-gm
     libfmt-dev nlohmann-json3-dev libpugixml-dev fontconfig libfontconfig-dev fonts-noto-cjk
-    librsvg2-bin gettext libsqlite3-dev)
+    librsvg2-bin gettext libsqlite3-dev libpulse-dev)
 # What scripts/package.sh needs on top: dpkg-shlibdeps finds the package's library dependencies.
 PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev mono-runtime mono-mcs xvfb xauth xfonts-base x11-utils
-    clang libclang-rt-14-dev clang-format clang-tidy pulseaudio pulseaudio-utils libpulse-dev
+    clang libclang-rt-14-dev clang-format clang-tidy pulseaudio pulseaudio-utils
     pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
     "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream lintian python3)
 

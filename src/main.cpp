@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "engine/audio/mixer.h"
+#include "engine/backend/audio_output.h"
 #include "engine/backend/headless/headless_platform.h"
-#include "engine/backend/sdl/audio_device.h"
 #include "engine/backend/sdl/font_lookup.h"
 #include "engine/backend/sdl/headless_renderer.h"
 #include "engine/backend/sdl/message_box.h"
@@ -146,15 +146,16 @@ int 开始(int argc, char** argv) {
         后端.时钟 = std::make_unique<eng::RealClock>();
         // Sound plays whenever there is a device: one that is lost is reopened, and while none
         // opens the game goes on silent, saying so once per change.
-        auto device = eng::keepSdlAudio([](const std::string& line) {
+        auto device = eng::keepAudio([](const std::string& line) {
             if (eng::Engine::exists())
                 eng::Engine::current().log().info(line);
             else
                 std::fprintf(stderr, "%s\n", line.c_str());
         });
         if (device->hasDevice() && 选项.reportStartup)
-            std::printf("sound: %d-frame device buffer, look-ahead %.1f ms\n",
-                        device->bufferFrames(), device->lookAhead() * 1000);
+            std::printf("sound: %d-frame device buffer, look-ahead %.1f ms, through %s\n",
+                        device->bufferFrames(), device->lookAhead() * 1000,
+                        device->output().c_str());
         后端.混音器 = std::move(device);
         后端.截图 = [w](eng::Engine& e, const std::string& f) { return w->screenshot(e, f); };
         后端.报错框 = [](const std::string& 标题, const std::string& 说明) {

@@ -27,6 +27,7 @@ bool DeviceMixer::tryOpen() {
     openError_.clear();
     held_ = holdRefused_ = probed_ = false;
     quietSince_ = -1;
+    underrunsSeen_ = 0;
     device_ = open_ ? open_(*this, &openError_) : nullptr;
     if (!device_) {
         if (openError_.empty()) openError_ = "no reason given";
@@ -38,13 +39,20 @@ bool DeviceMixer::tryOpen() {
 
 void DeviceMixer::update(double engineTime) {
     Mixer::update(engineTime);
-    if (const Timing t = timing(); t.lateSounds + t.slips > stallsReported_) {
-        stallsReported_ = t.lateSounds + t.slips;
+    if (device_) {
+        if (const int u = device_->underruns(); u > underrunsSeen_) {
+            if (inSequence(engineTime)) countUnderruns(u - underrunsSeen_);
+            underrunsSeen_ = u;
+        }
+    }
+    if (const Timing t = timing(); t.lateSounds + t.slips + t.underruns > stallsReported_) {
+        stallsReported_ = t.lateSounds + t.slips + t.underruns;
         if (report_) {
-            char line[160];
-            std::snprintf(line, sizeof line,
-                          "%s (%d late, the device %.1f ms off at worst, %d late callbacks)",
-                          kStallLine, t.lateSounds, t.worstSlip * 1e3, t.lateCallbacks);
+            char line[200];
+            std::snprintf(
+                line, sizeof line,
+                "%s (%d late, the device %.1f ms off at worst, %d late callbacks, %d underruns)",
+                kStallLine, t.lateSounds, t.worstSlip * 1e3, t.lateCallbacks, t.underruns);
             report_(line);
         }
     }

@@ -43,8 +43,9 @@ class DeviceMixer : public Mixer {
     // Seconds of play after which a lost device is tried again at once and the back-off starts
     // over; one lost sooner waits for the next step of the back-off.
     static constexpr double kPlayedLong = 8.0;
-    // How a stall is reported: sounds of a sequence started late, or the device fell behind
-    // while one played, so what was heard then was not on its grid.
+    // How a stall is reported: sounds of a sequence started late, the device fell behind while
+    // one played, or its server ran the stream dry then (what fell in the gap went unheard), so
+    // what was heard was not the sequence as it should be.
     static constexpr const char* kStallLine = "sound: a stall put sounds off their time";
     // With TINGLI_AUDIO_PLACEMENTS=log, each sequenced sound's place is reported as this line
     // and the device sample, so that a recording of the device can be held against what the
@@ -72,6 +73,8 @@ class DeviceMixer : public Mixer {
     bool hasDevice() const { return device_ != nullptr; }
     // The open device's frames per callback (0 without one).
     int bufferFrames() const { return device_ ? device_->bufferFrames() : 0; }
+    // What plays the open device's sound (empty without one).
+    std::string output() const { return device_ ? device_->output() : std::string(); }
     // How often a device was opened after the first try.
     int reopens() const { return reopens_; }
     // Why the latest try to open a device failed.
@@ -97,6 +100,7 @@ class DeviceMixer : public Mixer {
     bool saidNone_ = false;  // "no device" was reported since the last change
     int reopens_ = 0;
     int stallsReported_ = 0;
+    int underrunsSeen_ = 0;  // of the open device
     bool logPlacements_ = false;
     bool held_ = false;
     bool holdRefused_ = false;  // the open device cannot be held

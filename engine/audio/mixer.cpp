@@ -271,6 +271,7 @@ Mixer::Timing Mixer::timing() const {
     t.callbacks = callbacks_.load(std::memory_order_relaxed);
     t.lateCallbacks = lateCallbacks_.load(std::memory_order_relaxed);
     t.worstCallbackGap = worstCallbackGap_.load(std::memory_order_relaxed);
+    t.underruns = underruns_;
     return t;
 }
 

@@ -97,6 +97,9 @@ class Mixer : public AudioSystem {
         int64_t callbacks = 0;
         int lateCallbacks = 0;        // the device thread called back two buffers or more late
         double worstCallbackGap = 0;  // seconds, the longest between two callbacks
+        // The server found the stream empty while a sequence was under way and played silence
+        // (what fell in the gap is not heard; later sounds stay on their samples).
+        int underruns = 0;
     };
     Timing timing() const;
     // Seconds a sequenced sound may start after its place and still count as on time.
@@ -138,6 +141,8 @@ class Mixer : public AudioSystem {
     // Whether a sequence may still be under way at engine time `t`: a sequenced start less than
     // kSequenceGap before it.
     bool inSequence(double t) const { return sequenced_ && t - lastSequenced_ < kSequenceGap; }
+    // Main thread: the device's server ran the stream dry `n` more times during a sequence.
+    void countUnderruns(int n) { underruns_ += n; }
 
   private:
     struct Control {
@@ -175,6 +180,7 @@ class Mixer : public AudioSystem {
     MessageStack<mix::Message> toAudio_, fromAudio_;
 
     int lateSounds_ = 0;
+    int underruns_ = 0;
 
     // Audio thread only.
     mix::Voice* active_ = nullptr;

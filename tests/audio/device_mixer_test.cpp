@@ -46,6 +46,8 @@ class Device final : public eng::AudioDevice {
     Device(FakeWorld& w, double steady) : world(w), openedAt(steady) { w.open = this; }
     ~Device() override { world.open = nullptr; }
     int bufferFrames() const override { return 256; }
+    std::string output() const override { return "a fake device"; }
+    int underruns() const override { return dry; }
     bool lost() override { return gone; }
     bool hold(bool h) override {
         const double now = world.now + kSteadyOffset;
@@ -67,6 +69,7 @@ class Device final : public eng::AudioDevice {
     int64_t callbacks = 0;  // blocks pulled since then
     double releasedAt = 0;  // the latest let-go: no callback comes before it
     bool gone = false, held = false;
+    int dry = 0;                     // underruns the device tells of
     std::vector<double> blockPlays;  // steady seconds every block pulled starts playing, in order
 };
 
@@ -218,6 +221,35 @@ TEST(DeviceMixer, TheTimelineRunsOnThroughTheGapAndSoundsLandOnTheNextDevice) {
     EXPECT_EQ(found[3] - found[2], 24000);
     // Every voice, the unheard one too, has run its course and been handed back.
     EXPECT_EQ(m.voiceCount(), 0u);
+}
+
+// A server that ran the stream dry while a sequence played made it unfair to hear, however
+// well the device kept its clock: said once per frame that found new ones, and not for one
+// that came when nothing was sequenced.
+TEST(DeviceMixer, AnUnderrunDuringASequenceIsReportedAsAStallAndOneOutsideItIsNot) {
+    FakeWorld w;
+    std::vector<std::string> lines;
+    TestMixer m(w, lines);
+    ASSERT_NE(w.open, nullptr);
+    auto click = std::make_shared<eng::AudioClip>();
+    click->samples.assign(240, 1.0f);
+    const double afterSequence = 1.5 + eng::Mixer::kSequenceGap + 0.1;
+    std::vector<float> heard;
+    runUntil(w, m, afterSequence + 0.5, heard, [&](double t) {
+        if (std::abs(t - 1.0) < 1e-9 || std::abs(t - 1.5) < 1e-9)
+            m.play(click, 1.0f, false, t, eng::AudioPlacement::Sequenced);
+        if (std::abs(t - 0.5) < 1e-9) w.open->dry = 1;            // before the sequence
+        if (std::abs(t - 1.25) < 1e-9) w.open->dry = 3;           // two in one frame
+        if (std::abs(t - 2.0) < 1e-9) w.open->dry = 4;            // after its last step
+        if (std::abs(t - afterSequence) < 1e-9) w.open->dry = 5;  // long after
+    });
+    std::vector<std::string> stalls;
+    for (const auto& line : lines)
+        if (line.rfind(eng::DeviceMixer::kStallLine, 0) == 0) stalls.push_back(line);
+    ASSERT_EQ(stalls.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_NE(stalls[0].find(", 2 underruns)"), std::string::npos) << stalls[0];
+    EXPECT_NE(stalls[1].find(", 3 underruns)"), std::string::npos) << stalls[1];
+    EXPECT_EQ(m.timing().underruns, 3);
 }
 
 }  // namespace

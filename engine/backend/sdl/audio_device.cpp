@@ -4,9 +4,9 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
+#include "engine/backend/sdl/audio_settings.h"
 #include "engine/backend/sdl/quiet_alsa.h"
 #include "engine/backend/sdl/realtime_thread.h"
 
@@ -14,23 +14,19 @@ namespace eng {
 
 namespace {
 
-#ifndef __EMSCRIPTEN__
-// TINGLI_AUDIO_HOLD=off: an idle device keeps calling back (for measuring what holding saves).
-bool holdAllowed() {
-    const char* v = std::getenv("TINGLI_AUDIO_HOLD");
-    return !(v && std::string(v) == "off");
-}
-#endif
-
 class SdlDevice final : public AudioDevice {
   public:
-    SdlDevice(SDL_AudioDeviceID id, int frames) : id_(id), frames_(frames) {}
+    SdlDevice(SDL_AudioDeviceID id, int frames) : id_(id), frames_(frames) {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        output_ = std::string("SDL's ") + (driver ? driver : "unknown") + " driver";
+    }
     ~SdlDevice() override {
         if (held_) SDL_UnlockAudioDevice(id_);  // closing waits for the thread held by it
         SDL_CloseAudioDevice(id_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     int bufferFrames() const override { return frames_; }
+    std::string output() const override { return output_; }
     // SDL marks a device it found disconnected (and posts SDL_AUDIODEVICEREMOVED for it) as no
     // longer playing; asking the status needs nothing from the window's event loop.
     bool lost() override { return SDL_GetAudioDeviceStatus(id_) != SDL_AUDIO_PLAYING; }
@@ -43,7 +39,7 @@ class SdlDevice final : public AudioDevice {
         (void)held;
         return false;
 #else
-        static const bool allowed = holdAllowed();
+        static const bool allowed = audioHoldAllowed();
         if (!allowed) return false;
         if (held != held_) {
             if (held) {
@@ -60,20 +56,14 @@ class SdlDevice final : public AudioDevice {
   private:
     SDL_AudioDeviceID id_;
     int frames_;
+    std::string output_;
     bool held_ = false;
 };
-
-// TINGLI_AUDIO_REALTIME=off: the audio thread stays at the priority SDL gives it (what an
-// ordinary desktop without a real-time service gets), for measuring that case.
-bool realtimeAllowed() {
-    const char* v = std::getenv("TINGLI_AUDIO_REALTIME");
-    return !(v && std::string(v) == "off");
-}
 
 void callback(void* mixer, unsigned char* stream, int len) {
     // SDL only raises its audio thread's nice level, which a fully loaded machine's scheduler
     // may still keep waiting for milliseconds: long enough to run the server's stream dry.
-    thread_local const bool realtime = realtimeAllowed() && raiseToRealtime();
+    thread_local const bool realtime = audioRealtimeAllowed() && raiseToRealtime();
     (void)realtime;
     auto frames = static_cast<size_t>(len) / (sizeof(float) * Mixer::kChannels);
     static_cast<Mixer*>(mixer)->pull(reinterpret_cast<float*>(stream), frames,
@@ -81,14 +71,6 @@ void callback(void* mixer, unsigned char* stream, int len) {
 }
 
 }  // namespace
-
-int deviceBufferFrames() {
-    if (const char* v = std::getenv("TINGLI_AUDIO_BUFFER")) {
-        const int asked = std::atoi(v);
-        if (asked >= 64 && asked <= 8192 && (asked & (asked - 1)) == 0) return asked;
-    }
-    return Mixer::kDefaultDeviceBuffer;
-}
 
 std::unique_ptr<AudioDevice> openSdlAudioDevice(DeviceMixer& mixer, std::string* error) {
     quietAlsaErrors();
@@ -124,19 +106,6 @@ std::unique_ptr<AudioDevice> openSdlAudioDevice(DeviceMixer& mixer, std::string*
     auto device = std::make_unique<SdlDevice>(id, have.samples);
     SDL_PauseAudioDevice(id, 0);
     return device;
-}
-
-std::unique_ptr<DeviceMixer> openSdlAudio(std::string* error) {
-    auto mixer = std::make_unique<DeviceMixer>(&openSdlAudioDevice, nullptr);
-    if (!mixer->hasDevice()) {
-        if (error) *error = mixer->openError();
-        return nullptr;
-    }
-    return mixer;
-}
-
-std::unique_ptr<DeviceMixer> keepSdlAudio(DeviceMixer::Reporter report) {
-    return std::make_unique<DeviceMixer>(&openSdlAudioDevice, std::move(report));
 }
 
 }  // namespace eng

@@ -61,11 +61,18 @@ ProgramCountdownResult measureProgramCountdown(const ProgramCountdownOptions& o)
 
     int frames = 0;
     double ms = 0;
-    if (auto at = run.out.find("sound: ");
-        at == std::string::npos ||
+    const size_t at = run.out.find("sound: ");
+    if (at == std::string::npos ||
         std::sscanf(run.out.c_str() + at, "sound: %d-frame device buffer, look-ahead %lf ms",
                     &frames, &ms) != 2)
         return r.error = "the program reported no sound device", r;
+    // The output the game plays through on this server: its own PulseAudio client, but where
+    // SDL is asked for its PipeWire driver.
+    const std::string output =
+        o.server == ServerKind::PipeWire ? "SDL's pipewire driver" : "PulseAudio";
+    if (const std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+        line.find(", through " + output) == std::string::npos)
+        return r.error = "the program did not play through " + output + ": " + line, r;
     r.buffer = double(frames) / kRate;
     r.lookAhead = ms / 1000;
 

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "busy_cores.h"
+#include "engine/backend/audio_output.h"
 #include "engine/backend/headless/headless_platform.h"
-#include "engine/backend/sdl/audio_device.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/routine.h"
 #include "engine/scene/audio_source.h"
@@ -150,7 +150,7 @@ RunResult measureRun(const RunOptions& o) {
     std::vector<int64_t> placed;
     {
         const auto opened = Steady::now();
-        auto device = eng::openSdlAudio(&error);
+        auto device = eng::openAudio(&error);
         if (!device) {
             r.error = error;
             return r;
@@ -182,9 +182,13 @@ RunResult measureRun(const RunOptions& o) {
             if (heldSince < 0) heldSince = e.time();
             return e.time() - heldSince >= 0.5;
         };
+        std::thread pauser;
         // Frames of 10-40 ms until the sequence and the click have played out.
         double doneAt = -1;
         while (true) {
+            if (seq && seq->startTime >= 0 && o.serverPauseAt >= 0 && !pauser.joinable() &&
+                e.time() >= seq->startTime + o.serverPauseAt)
+                pauser = std::thread([&] { r.paused = server->pause(o.serverPause); });
             auto frameStart = Steady::now();
             e.frame();
             const bool mayStart = !o.afterHold || heldLong();
@@ -214,6 +218,7 @@ RunResult measureRun(const RunOptions& o) {
             std::this_thread::sleep_until(frameStart +
                                           std::chrono::duration<double>(frameLength(gen)));
         }
+        if (pauser.joinable()) pauser.join();
         if (seq) {
             sequenceStart = clock->steadyOf(seq->startTime);
             placed = seq->placed;
@@ -228,6 +233,7 @@ RunResult measureRun(const RunOptions& o) {
         r.worstSlip = t.worstSlip;
         r.lateCallbacks = t.lateCallbacks;
         r.worstCallbackGap = t.worstCallbackGap;
+        r.underruns = t.underruns;
     }
     recorder->stop();
     if (!r.error.empty()) return r;

@@ -1,6 +1,6 @@
 // One measurement of the engine's sound timing against a real sound server: a private server
-// is started, the engine runs on the SDL audio device (PulseAudio driver) with a real clock and
-// frames of 10-40 ms, a routine plays a countdown-like sequence as soon as the device plays
+// is started, the engine runs on the program's sound output (see audio_output.h) with a real clock
+// and frames of 10-40 ms, a routine plays a countdown-like sequence as soon as the device plays
 // steadily after connecting (its start-up burst just over), then a sound is played outside any
 // routine; the null sink's monitor is recorded and the onsets are timed.
 #pragma once
@@ -25,6 +25,9 @@ struct RunOptions {
     // The sequence and the sound outside a routine each wait until the device has been held
     // (idle) for half a second, so both let it go.
     bool afterHold = false;
+    // The server is paused (SoundServer::pause) for serverPause seconds from serverPauseAt
+    // seconds after the sequence started (none when negative).
+    double serverPauseAt = -1, serverPause = 0;
 };
 
 struct RunResult {
@@ -52,7 +55,9 @@ struct RunResult {
     // the device falling behind during the sequence, with the callbacks' lateness.
     int lateSounds = 0, slips = 0, lateCallbacks = 0;
     double worstSlip = 0, worstCallbackGap = 0;  // seconds
-    bool stallReported() const { return lateSounds + slips > 0; }
+    int underruns = 0;  // the server ran the stream dry during the sequence, as the game saw
+    bool stallReported() const { return lateSounds + slips + underruns > 0; }
+    bool paused = false;  // the server was paused as asked
     // Not empty when the recording lost samples: the timings above are then not valid.
     std::string captureGap;
     // Not empty when the server did not play the samples the game rendered one after another:

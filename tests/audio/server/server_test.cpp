@@ -2,7 +2,8 @@
 // with a null sink, its monitor recorded): right after the stream connects, a routine's sequence
 // starts within the look-ahead plus one buffer and keeps its 1 s grid to a millisecond, and a sound
 // played outside a routine starts in the next block; idle and with every core busy, and on a
-// device held while nothing played.
+// device held while nothing played; and a server kept waiting mid-sequence leaves the later
+// beats on their samples.
 // TINGLI_SOUND_SERVER_TESTS=off skips these tests; otherwise a missing server is a failure.
 #include <gtest/gtest.h>
 
@@ -113,6 +114,37 @@ TEST(SoundServer, OnPipeWireThroughItsPulseServerAHeldDeviceLetGoLandsOnTime) {
 
 TEST(SoundServer, OnPipeWireThroughSdlsPipeWireDriverAHeldDeviceLetGoLandsOnTime) {
     expectTiming(false, soundtest::ServerKind::PipeWire, true);
+}
+
+// The server kept from running for 80 ms between two beats of a sequence (as a busy machine's
+// scheduler may keep it waiting): the stream runs dry and the null sink plays the time missed at
+// once. The game must keep the beats after the gap on their samples, and say that the playback
+// was unfair because its stream ran dry. On PulseAudio only: PipeWire's compatible server also
+// serves the recorder, whose capture it loses while paused.
+void expectGridThroughAPause(soundtest::ServerKind server) {
+    std::string why;
+    if (!soundtest::soundServerTestsEnabled(&why)) GTEST_SKIP() << why;
+    soundtest::RunOptions o;
+    o.server = server;
+    o.step = 0.5;
+    o.serverPauseAt = 0.75;  // between the second beat's end and the third
+    o.serverPause = 0.08;
+    const auto r = soundtest::withWholeRecording([&] { return soundtest::measureRun(o); });
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_TRUE(r.paused) << "the server could not be paused";
+    std::string steps;
+    for (double e : r.stepErrors)
+        steps += " " + std::to_string(e * 1e3);
+    std::printf("steps ms off by samples:%s; the game saw %d underruns, %d slips, %d late sounds\n",
+                steps.c_str(), r.underruns, r.slips, r.lateSounds);
+    EXPECT_GE(r.underruns, 1) << "the game did not see its stream run dry";
+    ASSERT_EQ(r.stepErrors.size(), 3u);
+    for (size_t i = 0; i < r.stepErrors.size(); ++i)
+        EXPECT_LE(std::abs(r.stepErrors[i]), 0.5e-3) << "beat " << i + 2 << " off its sample";
+}
+
+TEST(SoundServer, AServerKeptWaitingMidSequenceLeavesTheLaterBeatsOnTheirSamples) {
+    expectGridThroughAPause(soundtest::ServerKind::PulseAudio);
 }
 
 }  // namespace

@@ -258,6 +258,15 @@ void SoundServer::stop() {
     pid_ = -1;
 }
 
+bool SoundServer::pause(double seconds) {
+    pid_t pid = -1;
+    if (kind_ == ServerKind::PulseAudio) pid = pid_;
+    if (kind_ == ServerKind::PipeWirePulse && !helpers_.empty()) pid = helpers_.back();
+    if (pid <= 0 || kill(pid, SIGSTOP) != 0) return false;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return kill(pid, SIGCONT) == 0;
+}
+
 bool SoundServer::restart(std::string* error) {
     stop();
     return launch(error);

@@ -43,6 +43,11 @@ class SoundServer {
     // Starts a fresh server on the same socket (a restarted sound service); false and a reason
     // when it cannot.
     bool restart(std::string* error);
+    // Keeps the server that serves the game's stream from running for `seconds` (SIGSTOP, then
+    // SIGCONT), as a busy machine's scheduler keeps a starved server waiting: the stream runs
+    // dry, and the null sink then plays the time it missed at once. The PulseAudio server, or
+    // PipeWire's compatible one; false for SDL's PipeWire driver, whose stream is PipeWire's own.
+    bool pause(double seconds);
 
     // For PULSE_SERVER and libpulse's server argument.
     const std::string& address() const { return address_; }

@@ -16,6 +16,11 @@ namespace eng {
 namespace {
 
 constexpr size_t kFrameBytes = sizeof(float) * Mixer::kChannels;
+// The stream's whole latency asked for (this stream's buffer and the server's), unless
+// TINGLI_AUDIO_BUFFER says: 16 ms. Beside a parallel build on a machine twice oversubscribed, a
+// server asked for 512 frames ran the stream dry in each of six sequences; asked for 768, in one
+// of six, and a click still sounded within 13 ms.
+constexpr int kLatencyFrames = 768;
 // How long an open waits for the server to answer: a server that is stopped or hung must not
 // keep the game from starting (it then plays through SDL, or retries later).
 constexpr auto kAnswerWithin = std::chrono::milliseconds(1500);
@@ -161,11 +166,11 @@ bool PulseDevice::open(std::string* error) {
     pa_stream_set_state_callback(stream_, &onStreamState, this);
     pa_stream_set_write_callback(stream_, &onWrite, this);
     pa_stream_set_underflow_callback(stream_, &onUnderflow, this);
-    // The whole latency (this stream's buffer and the server's) about one buffer, and no
-    // pre-buffering: after an underrun the stream plays on at once, on its clock.
+    // No pre-buffering: after an underrun the stream plays on at once, on its clock.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(deviceBufferFrames() * kFrameBytes);
+    const int asked = deviceBufferFrames(kLatencyFrames);
+    attr.tlength = static_cast<uint32_t>(asked * kFrameBytes);
     attr.prebuf = 0;
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
@@ -185,7 +190,7 @@ bool PulseDevice::open(std::string* error) {
         return false;
     }
     const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
-    frames_ = got ? static_cast<int>(got->tlength / kFrameBytes) : deviceBufferFrames();
+    frames_ = got ? static_cast<int>(got->tlength / kFrameBytes) : asked;
     lost_.store(false, std::memory_order_release);
     pa_threaded_mainloop_unlock(loop_);
     return true;

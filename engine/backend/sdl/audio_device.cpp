@@ -84,7 +84,7 @@ std::unique_ptr<AudioDevice> openSdlAudioDevice(DeviceMixer& mixer, std::string*
     want.freq = Mixer::kRate;
     want.format = AUDIO_F32SYS;
     want.channels = Mixer::kChannels;
-    const int frames = deviceBufferFrames();
+    const int frames = deviceBufferFrames(Mixer::kDefaultDeviceBuffer);
     want.samples = static_cast<Uint16>(frames);
     want.callback = &callback;
     want.userdata = &mixer;

@@ -1,7 +1,7 @@
-// SDL's default output device (48 kHz float stereo, at most deviceBufferFrames() frames per
-// callback) as a device for the device mixer (see device_mixer.h). Each device holds its own
-// initialisation of SDL's audio subsystem, so a reopen also reconnects to a sound server that
-// was restarted.
+// SDL's default output device (48 kHz float stereo, Mixer::kDefaultDeviceBuffer frames per
+// callback unless TINGLI_AUDIO_BUFFER says) as a device for the device mixer (see
+// device_mixer.h). Each device holds its own initialisation of SDL's audio subsystem, so a reopen
+// also reconnects to a sound server that was restarted.
 #pragma once
 
 #include <memory>

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/audio/mixer.h"
-
 namespace eng {
 
 namespace {
@@ -17,12 +15,12 @@ bool is(const char* name, const char* value) {
 
 }  // namespace
 
-int deviceBufferFrames() {
+int deviceBufferFrames(int unset) {
     if (const char* v = std::getenv("TINGLI_AUDIO_BUFFER")) {
         const int asked = std::atoi(v);
         if (asked >= 64 && asked <= 8192 && (asked & (asked - 1)) == 0) return asked;
     }
-    return Mixer::kDefaultDeviceBuffer;
+    return unset;
 }
 
 bool audioHoldAllowed() {

@@ -5,9 +5,9 @@
 
 namespace eng {
 
-// Frames per buffer asked of the output: Mixer::kDefaultDeviceBuffer, or TINGLI_AUDIO_BUFFER (a
-// power of two from 64 to 8192) for measuring other sizes.
-int deviceBufferFrames();
+// Frames per buffer asked of the output: `unset`, or TINGLI_AUDIO_BUFFER (a power of two from 64
+// to 8192) for measuring other sizes.
+int deviceBufferFrames(int unset);
 // TINGLI_AUDIO_HOLD=off: an idle device keeps playing (for measuring what holding saves).
 bool audioHoldAllowed();
 // TINGLI_AUDIO_REALTIME=off: the audio thread stays at the priority it was started with (what

@@ -40,10 +40,10 @@ void expectTiming(bool loaded, soundtest::ServerKind server = soundtest::ServerK
         r.immediateLatency / ms, r.syncedAfter, r.resyncs, r.holds, r.holdLead / ms, r.sinkRate,
         steps.c_str());
     std::printf(
-        "the game's evidence: %d late sounds, %d slips (worst %.1f ms), %d late "
+        "the game's evidence: %d late sounds, %d slips (worst %.1f ms), %d underruns, %d late "
         "callbacks (longest gap %.1f ms); recorder real-time %s, longest read %.1f ms\n",
-        r.lateSounds, r.slips, r.worstSlip / ms, r.lateCallbacks, r.worstCallbackGap / ms,
-        r.recorderRealtime ? "yes" : "no", r.recorderLongestRead / ms);
+        r.lateSounds, r.slips, r.worstSlip / ms, r.underruns, r.lateCallbacks,
+        r.worstCallbackGap / ms, r.recorderRealtime ? "yes" : "no", r.recorderLongestRead / ms);
     if (r.stallReported()) {
         // The game said that this playback was not on its grid: what was heard is its fault,
         // reported, and the figures above stand for the benchmarks.

@@ -45,9 +45,12 @@ void DeviceMixer::update(double engineTime) {
             underrunsSeen_ = u;
         }
     }
+    // Said once per sequence: a busy machine may stall one in frame after frame.
+    if (!inSequence(engineTime)) stallSaid_ = false;
     if (const Timing t = timing(); t.lateSounds + t.slips + t.underruns > stallsReported_) {
         stallsReported_ = t.lateSounds + t.slips + t.underruns;
-        if (report_) {
+        if (report_ && !stallSaid_) {
+            stallSaid_ = true;
             char line[200];
             std::snprintf(
                 line, sizeof line,

@@ -34,8 +34,8 @@ class DeviceMixer : public Mixer {
     // null and a reason when there is none.
     using Opener = std::function<std::unique_ptr<AudioDevice>(DeviceMixer&, std::string* error)>;
     // Takes one line per change: "sound: device lost", "sound: no device, retrying (...)",
-    // "sound: device reopened (N-frame buffer)", and one for each frame in which the output was
-    // found to have stalled (see kStallLine).
+    // "sound: device reopened (N-frame buffer)", and one for each sequence in which the output
+    // was found to have stalled (see kStallLine).
     using Reporter = std::function<void(const std::string& line)>;
 
     static constexpr double kFirstRetry = 0.5;    // seconds from a failed open to the next try
@@ -100,7 +100,8 @@ class DeviceMixer : public Mixer {
     bool saidNone_ = false;  // "no device" was reported since the last change
     int reopens_ = 0;
     int stallsReported_ = 0;
-    int underrunsSeen_ = 0;  // of the open device
+    int underrunsSeen_ = 0;   // of the open device
+    bool stallSaid_ = false;  // for the sequence under way
     bool logPlacements_ = false;
     bool held_ = false;
     bool holdRefused_ = false;  // the open device cannot be held

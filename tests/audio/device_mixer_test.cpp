@@ -224,32 +224,38 @@ TEST(DeviceMixer, TheTimelineRunsOnThroughTheGapAndSoundsLandOnTheNextDevice) {
 }
 
 // A server that ran the stream dry while a sequence played made it unfair to hear, however
-// well the device kept its clock: said once per frame that found new ones, and not for one
-// that came when nothing was sequenced.
-TEST(DeviceMixer, AnUnderrunDuringASequenceIsReportedAsAStallAndOneOutsideItIsNot) {
+// well the device kept its clock: said once for the sequence (a busy machine may stall it in
+// frame after frame), again for the next one, and not for underruns when nothing was sequenced.
+TEST(DeviceMixer, UnderrunsDuringASequenceAreReportedOnceAsAStallAndThoseOutsideOneAreNot) {
     FakeWorld w;
     std::vector<std::string> lines;
     TestMixer m(w, lines);
     ASSERT_NE(w.open, nullptr);
     auto click = std::make_shared<eng::AudioClip>();
     click->samples.assign(240, 1.0f);
-    const double afterSequence = 1.5 + eng::Mixer::kSequenceGap + 0.1;
+    // A frame's time past the first sequence's last step, its look-ahead and the gap.
+    const double afterFirst = 3.75;
+    ASSERT_GT(afterFirst, 1.5 + m.lookAhead() + eng::Mixer::kSequenceGap);
+    const std::vector<double> steps = {1.0, 1.5, afterFirst + 0.5};  // all frame times
+    // Underruns the device has told of by then: before the first sequence, two in one frame
+    // during it, one after its last step, one between the sequences, one in the second.
+    const std::vector<std::pair<double, int>> dry = {
+        {0.5, 1}, {1.25, 3}, {2.0, 4}, {afterFirst, 5}, {afterFirst + 0.75, 6}};
     std::vector<float> heard;
-    runUntil(w, m, afterSequence + 0.5, heard, [&](double t) {
-        if (std::abs(t - 1.0) < 1e-9 || std::abs(t - 1.5) < 1e-9)
-            m.play(click, 1.0f, false, t, eng::AudioPlacement::Sequenced);
-        if (std::abs(t - 0.5) < 1e-9) w.open->dry = 1;            // before the sequence
-        if (std::abs(t - 1.25) < 1e-9) w.open->dry = 3;           // two in one frame
-        if (std::abs(t - 2.0) < 1e-9) w.open->dry = 4;            // after its last step
-        if (std::abs(t - afterSequence) < 1e-9) w.open->dry = 5;  // long after
+    runUntil(w, m, afterFirst + 1.5, heard, [&](double t) {
+        for (double s : steps)
+            if (std::abs(t - s) < 1e-9)
+                m.play(click, 1.0f, false, t, eng::AudioPlacement::Sequenced);
+        for (auto [at, n] : dry)
+            if (std::abs(t - at) < 1e-9) w.open->dry = n;
     });
     std::vector<std::string> stalls;
     for (const auto& line : lines)
         if (line.rfind(eng::DeviceMixer::kStallLine, 0) == 0) stalls.push_back(line);
     ASSERT_EQ(stalls.size(), 2u) << ::testing::PrintToString(lines);
     EXPECT_NE(stalls[0].find(", 2 underruns)"), std::string::npos) << stalls[0];
-    EXPECT_NE(stalls[1].find(", 3 underruns)"), std::string::npos) << stalls[1];
-    EXPECT_EQ(m.timing().underruns, 3);
+    EXPECT_NE(stalls[1].find(", 4 underruns)"), std::string::npos) << stalls[1];
+    EXPECT_EQ(m.timing().underruns, 4);
 }
 
 }  // namespace

@@ -105,6 +105,14 @@ std::vector<size_t> onsets(const std::vector<float>& x) {
     return found;
 }
 
+// Samples from `at` to the last one over onsets()' threshold within 100 ms.
+size_t heardLength(const std::vector<float>& x, size_t at) {
+    size_t last = at;
+    for (size_t i = at; i < std::min(x.size(), at + MonitorRecorder::kRate / 10); ++i)
+        if (std::abs(x[i]) > 0.1F) last = i;
+    return last - at;
+}
+
 }  // namespace
 
 double percentile(std::vector<double> v, double p) {
@@ -245,8 +253,13 @@ RunResult measureRun(const RunOptions& o) {
     r.recorderRealtime = recorder->realtime();
     r.recorderLongestRead = recorder->longestRead();
 
-    auto found = onsets(recorder->left());
+    const auto& x = recorder->left();
+    auto found = onsets(x);
     r.onsets = static_cast<int>(found.size());
+    const std::vector<float> whole(beep()->samples);
+    const size_t lasts = heardLength(whole, 0);
+    for (size_t at : found)
+        r.cutShort.push_back(heardLength(x, at) + MonitorRecorder::kRate / 1000 < lasts);
     if (r.onsets != o.beats + 1) {
         // A sound lost in a stall the game reported, or (unreported) the recording's tail or a
         // sound that the capture did not hold: measured again like a gap, then an error.

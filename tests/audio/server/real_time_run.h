@@ -48,6 +48,10 @@ struct RunResult {
     double immediateLatency = 0;
     double sinkRate = 0;  // samples the null sink played per steady second
     int onsets = 0;       // found in the recording (beats + 1 expected; the timings only then)
+    // Per onset found: heard for at least a millisecond less than the beep lasts. Its start fell
+    // in a gap in which the server ran the stream dry, and what is heard of it begins later
+    // than its first sample (its end is still on its place).
+    std::vector<bool> cutShort;
     int resyncs = 0;      // of the clock map while synced
     int holds = 0;        // times the idle device was held
     double holdLead = 0;  // seconds the device came back ahead after a hold (learnt)

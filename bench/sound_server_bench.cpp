@@ -132,10 +132,10 @@ int main(int argc, char** argv) {
                         ++row.moved;
                     std::printf(
                         "  %s, %s, run %2d: step %.3f grid %.3f click %.1f ms; %d late, %d slips "
-                        "(%.1f ms), %d late callbacks (longest gap %.1f ms)%s%s\n",
+                        "(%.1f ms), %d underruns, %d late callbacks (longest gap %.1f ms)%s%s\n",
                         soundtest::serverName(server), loads[load], i + 1, worstStep * 1e3,
                         r.worstStepError * 1e3, r.immediateLatency * 1e3, r.lateSounds, r.slips,
-                        r.worstSlip * 1e3, r.lateCallbacks, r.worstCallbackGap * 1e3,
+                        r.worstSlip * 1e3, r.underruns, r.lateCallbacks, r.worstCallbackGap * 1e3,
                         r.serverMoved.empty() ? "" : "; the server moved the stream: ",
                         r.serverMoved.c_str());
                     std::fflush(stdout);

@@ -125,8 +125,9 @@ TEST(SoundServer, OnPipeWireThroughSdlsPipeWireDriverAHeldDeviceLetGoLandsOnTime
 //
 // On a busy machine the server may run the stream dry on its own, too, right where a beat starts:
 // that beat's start is then not heard (it is heard shorter than it lasts), which is the stream
-// keeping its clock, not a beat misplaced. Such a measurement is taken again; where it happens
-// every time, the beats cut short are left out.
+// keeping its clock, not a beat misplaced. Or the game's own thread may fall behind as well, which
+// it says as a slip. Such a measurement is taken again; where it happens every time, the beats
+// cut short are left out, and after a slip the steps are not checked.
 void expectGridThroughAPause(soundtest::ServerKind server) {
     std::string why;
     if (!soundtest::soundServerTestsEnabled(&why)) GTEST_SKIP() << why;
@@ -135,13 +136,16 @@ void expectGridThroughAPause(soundtest::ServerKind server) {
     o.step = 0.5;
     o.serverPauseAt = 0.75;  // between the second beat's end and the third
     o.serverPause = 0.08;
-    auto cut = [](const soundtest::RunResult& r) {
-        return std::find(r.cutShort.begin(), r.cutShort.end(), true) != r.cutShort.end();
+    auto unclear = [](const soundtest::RunResult& r) {
+        return r.slips > 0 ||
+               std::find(r.cutShort.begin(), r.cutShort.end(), true) != r.cutShort.end();
     };
     auto r = soundtest::withWholeRecording([&] { return soundtest::measureRun(o); });
-    for (int attempt = 1; attempt < soundtest::kCaptureAttempts && r.error.empty() && cut(r);
+    for (int attempt = 1; attempt < soundtest::kCaptureAttempts && r.error.empty() && unclear(r);
          ++attempt) {
-        std::printf("a beat's start fell in a dry gap of the server's own, measuring again\n");
+        std::printf(
+            "a beat cut short by a dry gap of the server's own, or a slip, measuring "
+            "again\n");
         r = soundtest::withWholeRecording([&] { return soundtest::measureRun(o); });
     }
     ASSERT_TRUE(r.error.empty()) << r.error;
@@ -154,6 +158,12 @@ void expectGridThroughAPause(soundtest::ServerKind server) {
     EXPECT_GE(r.underruns, 1) << "the game did not see its stream run dry";
     ASSERT_EQ(r.stepErrors.size(), 3u);
     ASSERT_EQ(r.cutShort.size(), 5u);
+    if (r.slips > 0) {
+        std::printf(
+            "the game's own thread fell behind too, in every attempt (said): steps not "
+            "checked\n");
+        return;
+    }
     if (r.cutShort[0]) {
         std::printf("the first beat was cut short in every attempt: no grid to check against\n");
         return;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -126,43 +127,36 @@ class PulseDevice final : public AudioDevice {
 bool PulseDevice::open(std::string* error) {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) return *error = "no PulseAudio main loop", false;
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "tingli");
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
-    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "tingli", props);
-    if (!context_) {
-        pa_proplist_free(props);
-        return *error = "no PulseAudio context", false;
-    }
+    const std::unique_ptr<pa_proplist, void (*)(pa_proplist*)> props(pa_proplist_new(),
+                                                                     &pa_proplist_free);
+    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_NAME, "tingli");
+    pa_proplist_sets(props.get(), PA_PROP_MEDIA_ROLE, "game");
+    context_ =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "tingli", props.get());
+    if (!context_) return *error = "no PulseAudio context", false;
     pa_context_set_state_callback(context_, &onContextState, this);
     // Never starts a server of its own: where none runs, SDL's drivers are tried instead.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        pa_proplist_free(props);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return *error = why("no PulseAudio server"), false;
-    }
-    if (pa_threaded_mainloop_start(loop_) < 0) {
-        pa_proplist_free(props);
+    if (pa_threaded_mainloop_start(loop_) < 0)
         return *error = "the PulseAudio main loop did not start", false;
-    }
-    pa_threaded_mainloop_lock(loop_);
+
+    // The rest with the loop locked, so its thread sees the stream only once it is set up.
+    struct Locked {
+        pa_threaded_mainloop* loop;
+        explicit Locked(pa_threaded_mainloop* l) : loop(l) { pa_threaded_mainloop_lock(loop); }
+        ~Locked() { pa_threaded_mainloop_unlock(loop); }
+    } locked(loop_);
     bool ok = await([&] {
         const pa_context_state_t s = pa_context_get_state(context_);
         return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
     });
-    if (!ok || pa_context_get_state(context_) != PA_CONTEXT_READY) {
-        *error = ok ? why("no PulseAudio server") : "the PulseAudio server did not answer";
-        pa_threaded_mainloop_unlock(loop_);
-        pa_proplist_free(props);
-        return false;
-    }
+    if (!ok || pa_context_get_state(context_) != PA_CONTEXT_READY)
+        return *error = ok ? why("no PulseAudio server") : "the PulseAudio server did not answer",
+               false;
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, Mixer::kRate, Mixer::kChannels};
-    stream_ = pa_stream_new_with_proplist(context_, "tingli", &spec, nullptr, props);
-    pa_proplist_free(props);
-    if (!stream_) {
-        *error = why("no PulseAudio stream");
-        pa_threaded_mainloop_unlock(loop_);
-        return false;
-    }
+    stream_ = pa_stream_new_with_proplist(context_, "tingli", &spec, nullptr, props.get());
+    if (!stream_) return *error = why("no PulseAudio stream"), false;
     pa_stream_set_state_callback(stream_, &onStreamState, this);
     pa_stream_set_write_callback(stream_, &onWrite, this);
     pa_stream_set_underflow_callback(stream_, &onUnderflow, this);
@@ -175,24 +169,19 @@ bool PulseDevice::open(std::string* error) {
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                   nullptr) < 0) {
-        *error = why("cannot open a PulseAudio stream");
-        pa_threaded_mainloop_unlock(loop_);
-        return false;
-    }
+                                   nullptr) < 0)
+        return *error = why("cannot open a PulseAudio stream"), false;
     ok = await([&] {
         const pa_stream_state_t s = pa_stream_get_state(stream_);
         return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
     });
-    if (!ok || pa_stream_get_state(stream_) != PA_STREAM_READY) {
-        *error = ok ? why("cannot open a PulseAudio stream") : "the PulseAudio stream did not open";
-        pa_threaded_mainloop_unlock(loop_);
-        return false;
-    }
+    if (!ok || pa_stream_get_state(stream_) != PA_STREAM_READY)
+        return *error = ok ? why("cannot open a PulseAudio stream")
+                           : "the PulseAudio stream did not open",
+               false;
     const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
     frames_ = got ? static_cast<int>(got->tlength / kFrameBytes) : asked;
     lost_.store(false, std::memory_order_release);
-    pa_threaded_mainloop_unlock(loop_);
     return true;
 }
 

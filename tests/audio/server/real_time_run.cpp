@@ -256,8 +256,7 @@ RunResult measureRun(const RunOptions& o) {
     const auto& x = recorder->left();
     auto found = onsets(x);
     r.onsets = static_cast<int>(found.size());
-    const std::vector<float> whole(beep()->samples);
-    const size_t lasts = heardLength(whole, 0);
+    const size_t lasts = heardLength(beep()->samples, 0);
     for (size_t at : found)
         r.cutShort.push_back(heardLength(x, at) + MonitorRecorder::kRate / 1000 < lasts);
     if (r.onsets != o.beats + 1) {

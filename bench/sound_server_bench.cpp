@@ -10,7 +10,9 @@
 // the recordings with a gap are counted apart (a gap is measured again once), and so are the runs
 // in which the server itself played the stream off the samples the game rendered (unreported
 // by the game, which cannot see it; their figures are in the row: it is what a player heard).
-//   build-rel/bin/bench_sound_server_bench [RUNS] [SERVER]   (default 20 runs, every server)
+//   build-rel/bin/bench_sound_server_bench [RUNS] [SERVER] [LOADS]
+// (default 20 runs, every server, every load; LOADS picks loads by number, e.g. "01" for idle and
+// every core busy)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -24,6 +26,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "real_time_run.h"
 
@@ -43,7 +46,9 @@ class CompileLoop {
   public:
     explicit CompileLoop(const char* command) {
         if (!command || !*command) return;
-        std::string loop = std::string("while :; do ") + command + " >/dev/null 2>&1; done";
+        // Until this benchmark is gone, also when it is killed before it can stop the loop.
+        std::string loop = "while kill -0 " + std::to_string(getpid()) + " 2>/dev/null; do " +
+                           command + " >/dev/null 2>&1; done";
         const char* argv[] = {"sh", "-c", loop.c_str(), nullptr};
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
@@ -75,6 +80,7 @@ void print(const char* what, const std::vector<double>& v) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const std::string only = argc > 2 ? argv[2] : "";
+    const std::string pickedLoads = argc > 3 ? argv[3] : "012";
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     const char* compile = std::getenv("TINGLI_BENCH_COMPILE");
     const char* loads[] = {"idle", "every core busy", "2x oversubscribed + compile"};
@@ -84,6 +90,7 @@ int main(int argc, char** argv) {
          {ServerKind::PulseAudio, ServerKind::PipeWirePulse, ServerKind::PipeWire}) {
         if (!only.empty() && only != soundtest::serverName(server)) continue;
         for (int load = 0; load < 3; ++load) {
+            if (pickedLoads.find(static_cast<char>('0' + load)) == std::string::npos) continue;
             Row row;
             const auto started = std::chrono::steady_clock::now();
             {

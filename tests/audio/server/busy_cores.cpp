@@ -2,8 +2,9 @@
 #include "busy_cores.h"
 
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -14,10 +15,17 @@ namespace soundtest {
 BusyCores::BusyCores(int processes) {
     std::string sh = "sh", c = "-c", loop = "while :; do :; done";
     char* argv[] = {sh.data(), c.data(), loop.data(), nullptr};
+    const pid_t parent = getpid();
     for (int i = 0; i < processes; ++i) {
-        pid_t pid = -1;
-        if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) == 0)
-            pids_.push_back(pid);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Dies with the test: a test killed by a timeout must not leave the machine busy.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(0);
+            execve("/bin/sh", argv, environ);
+            _exit(127);
+        }
+        if (pid > 0) pids_.push_back(pid);
     }
 }
 

@@ -1,5 +1,5 @@
 // Keeps every core busy for its lifetime: one spinning shell process per core, killed by their
-// ids when it is destroyed.
+// ids when it is destroyed, and by the system when the process that made them dies.
 #pragma once
 
 #include <sys/types.h>

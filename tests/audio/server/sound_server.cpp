@@ -3,13 +3,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -121,16 +122,41 @@ pid_t SoundServer::spawn(const std::vector<std::string>& args, const std::vector
     for (auto& v : e)
         envp.push_back(v.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        *error = "cannot start " + args[0] + " (" + strerror(rc) +
+    const pid_t parent = getpid();
+    int report[2];  // the child's exec error, if any; closed by a successful exec
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        *error = "cannot start " + args[0] + ": " + strerror(errno);
+        return -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Dies with the test: a test killed by a timeout must not leave servers behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(0);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) {
+            const int err = errno;
+            (void)!write(report[1], &err, sizeof err);
+            _exit(127);
+        }
+        execvpe(argv[0], argv.data(), envp.data());
+        const int err = errno;
+        (void)!write(report[1], &err, sizeof err);
+        _exit(127);
+    }
+    close(report[1]);
+    int err = pid < 0 ? errno : 0;
+    if (pid > 0) {
+        ssize_t n;
+        while ((n = read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+        }
+        if (n != static_cast<ssize_t>(sizeof err)) err = 0;
+        if (err != 0) waitpid(pid, nullptr, 0);
+    }
+    close(report[0]);
+    if (err != 0) {
+        *error = "cannot start " + args[0] + " (" + strerror(err) +
                  "): install its package (scripts/deps.sh lists it)";
         return -1;
     }

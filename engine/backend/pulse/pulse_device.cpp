@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -92,11 +93,13 @@ class PulseDevice final : public AudioDevice {
     static void onUnderflow(pa_stream*, void* self) {
         static_cast<PulseDevice*>(self)->underruns_.fetch_add(1, std::memory_order_relaxed);
     }
-    // The loop's thread: fills what the server asks for, in as few pulls as its blocks allow.
+    // The loop's thread: fills what the server asks for, less what is kept back (see
+    // keptBack_), in as few pulls as its blocks allow.
     static void onWrite(pa_stream* st, size_t bytes, void* self) {
         auto* d = static_cast<PulseDevice*>(self);
         thread_local const bool realtime = audioRealtimeAllowed() && raiseToRealtime();
         (void)realtime;
+        bytes = bytes > d->keptBack_ ? bytes - d->keptBack_ : 0;
         const auto now = std::chrono::steady_clock::now();
         while (bytes >= kFrameBytes) {
             void* data = nullptr;
@@ -118,6 +121,12 @@ class PulseDevice final : public AudioDevice {
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     int frames_ = 0;
+    // Bytes of the server's requests left unfilled, so that less is queued than it asks for.
+    // PipeWire's server holds a request's worth of its own beyond the stream's buffer (a cycle
+    // of its graph) where PulseAudio counts its sink's share within it; without this, a click
+    // there would wait for both.
+    size_t keptBack_ = 0;
+    bool onPipeWire_ = false;  // the server is PipeWire's compatible one
     bool held_ = false;
     std::atomic<bool> lost_{false};
     std::atomic<int> underruns_{0};
@@ -154,6 +163,24 @@ bool PulseDevice::open(std::string* error) {
     if (!ok || pa_context_get_state(context_) != PA_CONTEXT_READY)
         return *error = ok ? why("no PulseAudio server") : "the PulseAudio server did not answer",
                false;
+    // Which server it is (PipeWire's names itself "PulseAudio (on PipeWire …)").
+    bool told = false;
+    struct Asked {
+        PulseDevice* self;
+        bool* told;
+    } query{this, &told};
+    pa_operation* info = pa_context_get_server_info(
+        context_,
+        [](pa_context*, const pa_server_info* i, void* a) {
+            auto* q = static_cast<Asked*>(a);
+            q->self->onPipeWire_ = i && i->server_name && std::strstr(i->server_name, "PipeWire");
+            *q->told = true;
+        },
+        &query);
+    if (info) {
+        if (!await([&] { return told; })) pa_operation_cancel(info);  // no answer: PulseAudio's way
+        pa_operation_unref(info);
+    }
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, Mixer::kRate, Mixer::kChannels};
     stream_ = pa_stream_new_with_proplist(context_, "tingli", &spec, nullptr, props.get());
     if (!stream_) return *error = why("no PulseAudio stream"), false;
@@ -181,6 +208,10 @@ bool PulseDevice::open(std::string* error) {
                false;
     const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
     frames_ = got ? static_cast<int>(got->tlength / kFrameBytes) : asked;
+    if (got && onPipeWire_ && got->tlength > 2 * got->minreq) {
+        keptBack_ = got->minreq;
+        frames_ = static_cast<int>((got->tlength - got->minreq) / kFrameBytes);
+    }
     lost_.store(false, std::memory_order_release);
     return true;
 }

@@ -126,7 +126,6 @@ class PulseDevice final : public AudioDevice {
     // of its graph) where PulseAudio counts its sink's share within it; without this, a click
     // there would wait for both.
     size_t keptBack_ = 0;
-    bool onPipeWire_ = false;  // the server is PipeWire's compatible one
     bool held_ = false;
     std::atomic<bool> lost_{false};
     std::atomic<int> underruns_{0};
@@ -164,21 +163,20 @@ bool PulseDevice::open(std::string* error) {
         return *error = ok ? why("no PulseAudio server") : "the PulseAudio server did not answer",
                false;
     // Which server it is (PipeWire's names itself "PulseAudio (on PipeWire …)").
-    bool told = false;
-    struct Asked {
-        PulseDevice* self;
-        bool* told;
-    } query{this, &told};
+    struct Answer {
+        bool told = false, pipeWire = false;
+    } server;
     pa_operation* info = pa_context_get_server_info(
         context_,
         [](pa_context*, const pa_server_info* i, void* a) {
-            auto* q = static_cast<Asked*>(a);
-            q->self->onPipeWire_ = i && i->server_name && std::strstr(i->server_name, "PipeWire");
-            *q->told = true;
+            auto* s = static_cast<Answer*>(a);
+            s->pipeWire = i && i->server_name && std::strstr(i->server_name, "PipeWire");
+            s->told = true;
         },
-        &query);
+        &server);
     if (info) {
-        if (!await([&] { return told; })) pa_operation_cancel(info);  // no answer: PulseAudio's way
+        if (!await([&] { return server.told; }))
+            pa_operation_cancel(info);  // no answer: taken as PulseAudio
         pa_operation_unref(info);
     }
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, Mixer::kRate, Mixer::kChannels};
@@ -208,7 +206,7 @@ bool PulseDevice::open(std::string* error) {
                false;
     const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
     frames_ = got ? static_cast<int>(got->tlength / kFrameBytes) : asked;
-    if (got && onPipeWire_ && got->tlength > 2 * got->minreq) {
+    if (got && server.pipeWire && got->tlength > 2 * got->minreq) {
         keptBack_ = got->minreq;
         frames_ = static_cast<int>((got->tlength - got->minreq) / kFrameBytes);
     }

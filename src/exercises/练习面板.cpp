@@ -205,16 +205,21 @@ void 练习面板::显示作答(bool 判过) {
     if (种类_ == 练习种类::听写) {
         const eng::Color 白 = 方法::单例().颜色转换("F4F7FA"), 绿 = 方法::单例().颜色转换("7BE08A"),
                          红 = 方法::单例().颜色转换("FF7A7A");
+        // Named as the staff writes them: in the key, by degree.
+        const 练习::谱面 谱 = 判定谱面();
+        auto 名 = [](const std::vector<记谱::拼法>& 拼, size_t i) {
+            return i < 拼.size() ? 记谱::音名(拼[i]) : std::string("_");
+        };
         for (size_t i = 0; i < 8; ++i) {
             auto* 字 = 获取UI<eng::Text>("音" + std::to_string(i + 1));
             if (!字) continue;
             std::string s;
             字->color = 白;
-            if (i < n) s = i < 序列_.size() ? 练习::音符名(序列_[i]) : "_";
+            if (i < n) s = i < 序列_.size() ? 名(谱.玩家拼, i) : "_";
             if (判过 && i < n) {
                 const bool 对 = i < 序列_.size() && 序列_[i] == 题_.答案[i];
                 字->color = 对 ? 绿 : 红;
-                if (!对) s += "→" + 练习::音符名(题_.答案[i]);
+                if (!对) s += "→" + 名(谱.正确拼, i);
             }
             字->text = s;
         }

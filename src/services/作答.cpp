@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "services/拼法.h"
 #include "services/语言.h"
 
 键位掩码 琴键掩码(const std::vector<int>& 键) {
@@ -64,9 +65,7 @@ const char* 鼓名(int 鼓) {
 }
 
 std::string 音名(int 键) {
-    static const char* 名[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    int midi = 52 + 键;  // key 1 is F3, MIDI note 53
-    return std::string(名[midi % 12]) + std::to_string(midi / 12 - 1);
+    return 记谱::音名(记谱::拼写(52 + 键, std::nullopt));  // key 1 is F3, MIDI note 53
 }
 
 const char* 鼓中文名(int 鼓) {

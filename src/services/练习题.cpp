@@ -297,9 +297,8 @@ int 项之于记录(练习种类 种类, int 记录) {
 }
 
 std::string 音符名(int midi) {
-    static const char* 名[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     if (midi < 0) return {};
-    return std::string(名[midi % 12]) + std::to_string(midi / 12 - 1);
+    return 记谱::音名(记谱::拼写(midi, std::nullopt));
 }
 
 }  // namespace 练习

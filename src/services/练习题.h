@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "services/拼法.h"
+
 enum class 练习种类 { 音程, 和弦, 音阶, 音级, 听写 };
 
 namespace 练习 {
@@ -84,13 +86,17 @@ inline constexpr int 和弦质数 = 9;
 inline constexpr int 音阶数 = 11;
 
 // The notes of a verdict for a staff: the right answer's and the player's (MIDI, lowest first
-// for chords, in order otherwise), the key's tonic for spelling accidentals (-1 when none: a
-// sharp spelling), and whether the notes sound together (stacked) or in order. One function per
+// for chords, in order otherwise), the key's tonic (-1 when none), how each note is written,
+// and whether the notes sound together (stacked) or in order. One function per
 // exercise; `选择` is what the player answered, as 题目::答案 holds the right one.
 struct 谱面 {
     std::vector<int> 正确, 玩家;
     int 主音 = -1;
     bool 同时 = false;
+    // How each of 正确 and 玩家 is written, note for note: what the answer names (an interval
+    // over its letters, a chord in thirds from its root, a scale a letter a degree, a note in a
+    // key by its degree). The staff and the answer's text both take these.
+    std::vector<记谱::拼法> 正确拼{}, 玩家拼{};
 };
 谱面 音程谱面(const 题目& 题, const std::vector<int>& 选择);
 谱面 和弦谱面(const 题目& 题, const std::vector<int>& 选择);

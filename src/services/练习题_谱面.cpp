@@ -1,8 +1,10 @@
 // The notes of an exercise's verdict for a staff: the right answer as it sounded, and the
-// player's answer built on the same lowest note, tonic or key (see 练习题.h).
+// player's answer built on the same lowest note, tonic or key, each written as it is named
+// (see 练习题.h).
 #include <algorithm>
 
 #include "services/练习题.h"
+#include "services/练习题_内部.h"
 
 namespace 练习 {
 
@@ -25,9 +27,18 @@ int 最低(const 题目& 题) {
 }
 
 // In the order they sounded (a descending line reversed), unless they sounded together.
-std::vector<int> 按奏法(std::vector<int> 音, 奏法 方式) {
+template <class T>
+std::vector<T> 按奏法(std::vector<T> 音, 奏法 方式) {
     if (方式 == 奏法::下行) std::reverse(音.begin(), 音.end());
     return 音;
+}
+
+// Each note by its degree in the major key on 主音.
+std::vector<记谱::拼法> 调内(int 主音, const std::vector<int>& 音) {
+    std::vector<记谱::拼法> 拼;
+    for (int n : 音)
+        拼.push_back(调内拼写(主音, n));
+    return 拼;
 }
 }  // namespace
 
@@ -35,14 +46,21 @@ std::vector<int> 按奏法(std::vector<int> 音, 奏法 方式) {
     谱面 谱;
     谱.同时 = 题.方式 == 奏法::同时;
     谱.正确 = 按奏法(题.音, 题.方式);
+    if (题.音.size() != 2 || 题.答案.empty()) return 谱;
+    const std::vector<记谱::拼法> 对 = 音程拼写(题.音[0], 题.答案[0]);
+    谱.正确拼 = 按奏法(对, 题.方式);
     const int 度 = 首选(选择);
     if (度 < 0) return 谱;
-    // A descending interval is heard from its top note: the player's answer keeps it.
+    // A descending interval is heard from its top note: the player's answer keeps it, written
+    // as the right answer writes it where it can.
     const int 低 = 最低(题);
-    if (题.方式 == 奏法::下行)
+    if (题.方式 == 奏法::下行) {
         谱.玩家 = {题.音.back(), 题.音.back() - 度};
-    else
+        谱.玩家拼 = 音程拼写(题.音.back(), -度, 记谱::音级(对[1]));
+    } else {
         谱.玩家 = {低, 低 + 度};
+        谱.玩家拼 = 音程拼写(低, 度, 记谱::音级(对[0]));
+    }
     return 谱;
 }
 
@@ -50,11 +68,16 @@ std::vector<int> 按奏法(std::vector<int> 音, 奏法 方式) {
     谱面 谱;
     谱.同时 = 题.方式 == 奏法::同时;
     谱.正确 = 题.音;
+    if (!题.答案.empty()) {
+        const int 转 = 题.答案.size() > 1 ? 题.答案[1] - 转位项 : 0;
+        谱.正确拼 = 和弦拼写(最低(题), 题.答案[0], 转);
+    }
     const int 质 = 首选(选择);
     if (质 < 0) return 谱;
     const int 转 = std::max(0, 转位之于(选择));
     for (int d : 和弦音程(质, 转))
         谱.玩家.push_back(最低(题) + d);
+    谱.玩家拼 = 和弦拼写(最低(题), 质, 转);
     return 谱;
 }
 
@@ -62,12 +85,19 @@ std::vector<int> 按奏法(std::vector<int> 音, 奏法 方式) {
     谱面 谱;
     谱.主音 = 题.主音;
     谱.正确 = 按奏法(题.音, 题.方式);
+    int 主音级 = -1;
+    if (!题.答案.empty()) {
+        const std::vector<记谱::拼法> 对 = 音阶拼写(题.主音, 题.答案[0]);
+        主音级 = 记谱::音级(对.front());
+        谱.正确拼 = 按奏法(对, 题.方式);
+    }
     const int 阶 = 首选(选择);
     if (阶 < 0) return 谱;
     std::vector<int> 音;
     for (int d : 音阶音程(阶))
         音.push_back(题.主音 + d);
     谱.玩家 = 按奏法(音, 题.方式);
+    谱.玩家拼 = 按奏法(音阶拼写(题.主音, 阶, 主音级), 题.方式);
     return 谱;
 }
 
@@ -81,11 +111,13 @@ std::vector<int> 按奏法(std::vector<int> 音, 奏法 方式) {
         const int 八度 = 距 >= 0 ? 距 / 12 : -((-距 + 11) / 12);
         谱.玩家.push_back(题.主音 + 12 * 八度 + 选择[i]);
     }
+    谱.正确拼 = 调内(题.主音, 谱.正确);
+    谱.玩家拼 = 调内(题.主音, 谱.玩家);
     return 谱;
 }
 
 谱面 听写谱面(const 题目& 题, const std::vector<int>& 选择) {
-    return {题.音, 选择, 题.主音, false};
+    return {题.音, 选择, 题.主音, false, 调内(题.主音, 题.音), 调内(题.主音, 选择)};
 }
 
 谱面 谱面之于(const 题目& 题, const std::vector<int>& 选择) {

@@ -170,16 +170,29 @@ std::vector<std::vector<音符>> 分列(const std::vector<int>& 音, const 谱�
         if (面.排 == 排法::先后) return i >= 面.音.size() || 面.音[i] != n;
         return std::find(面.音.begin(), 面.音.end(), n) == 面.音.end();
     };
+    const std::vector<拼法>& 给定 = 玩家 ? 面.玩家拼 : 面.拼;
+    const bool 有拼 = 给定.size() == 音.size();
     if (面.排 == 排法::先后) {
-        std::vector<拼法> 拼 = 拼写组(音, 面, false);
+        std::vector<拼法> 拼 = 有拼 ? 给定 : 拼写组(音, 面, false);
         for (size_t i = 0; i < 音.size(); ++i)
             列.push_back({{音[i], 拼[i], 错了(i, 音[i])}});
         return 列;
     }
-    std::vector<int> 升序 = 音;
-    std::sort(升序.begin(), 升序.end());
-    升序.erase(std::unique(升序.begin(), 升序.end()), 升序.end());
-    std::vector<拼法> 拼 = 拼写组(升序, 面, true);
+    std::vector<size_t> 序;
+    for (size_t i = 0; i < 音.size(); ++i)
+        序.push_back(i);
+    std::stable_sort(序.begin(), 序.end(), [&](size_t a, size_t b) { return 音[a] < 音[b]; });
+    序.erase(std::unique(序.begin(), 序.end(), [&](size_t a, size_t b) { return 音[a] == 音[b]; }),
+             序.end());
+    std::vector<int> 升序;
+    for (size_t i : 序)
+        升序.push_back(音[i]);
+    std::vector<拼法> 拼;
+    if (有拼)
+        for (size_t i : 序)
+            拼.push_back(给定[i]);
+    else
+        拼 = 拼写组(升序, 面, true);
     std::vector<音符> 和弦;
     for (size_t i = 0; i < 升序.size(); ++i)
         和弦.push_back({升序[i], 拼[i], 错了(i, 升序[i])});
@@ -346,45 +359,6 @@ struct 排者 {
 };
 
 }  // namespace
-
-调 调::主音(int 主音, bool 小调) {
-    constexpr std::array<int, 12> 五度{0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
-    return {五度[static_cast<size_t>(模(主音 + (小调 ? 3 : 0), 12))]};
-}
-
-拼法 拼写(int 音, std::optional<调> 在调) {
-    int 五度 = 在调 ? std::clamp(在调->五度, -7, 7) : 0;
-    int 类 = 模(音, 12);
-    int 主音类 = 模(7 * 五度, 12), 主音字母 = 模(4 * 五度, 7);
-    for (int d = 0; d < 7; ++d) {
-        int 字母 = (主音字母 + d) % 7;
-        if (模(主音类 + 大调音程[static_cast<size_t>(d)], 12) != 类) continue;
-        int 升降 = 模(类 - 自然音[static_cast<size_t>(字母)] + 6, 12) - 6;
-        return 成拼法(音, 字母, 升降);
-    }
-    if (int w = 白键字母(类); w >= 0) return 成拼法(音, w, 0);
-    if (五度 < 0) return 成拼法(音, 白键字母(模(类 + 1, 12)), -1);
-    return 成拼法(音, 白键字母(模(类 - 1, 12)), 1);
-}
-
-拼法 降号拼写(int 音) {
-    int 类 = 模(音, 12);
-    if (int w = 白键字母(类); w >= 0) return 成拼法(音, w, 0);
-    return 成拼法(音, 白键字母(模(类 + 1, 12)), -1);
-}
-
-std::string 音名(const 拼法& p) {
-    std::string s(1, "CDEFGAB"[p.字母]);
-    for (int i = 0; i < p.升降; ++i)
-        s += '#';
-    for (int i = 0; i < -p.升降; ++i)
-        s += 'b';
-    return s + std::to_string(p.八度);
-}
-
-int 音级(const 拼法& p) {
-    return p.八度 * 7 + p.字母;
-}
 
 谱号 选谱号(int 低, int 高) {
     if (低 >= 25) return 谱号::高音;  // G3: two ledger lines below the treble staff

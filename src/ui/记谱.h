@@ -7,34 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "services/拼法.h"
+
 namespace 记谱 {
-
-// A spelled note: letter 0 to 6 (C to B), alteration in semitones (-2 to 2) and octave (C4 is
-// MIDI 60).
-struct 拼法 {
-    int 字母 = 0;
-    int 升降 = 0;
-    int 八度 = 4;
-    friend bool operator==(const 拼法&, const 拼法&) = default;
-};
-
-// A key by its signature in fifths: 1 to 7 sharps, -1 to -7 flats, 0 C major / A minor.
-struct 调 {
-    int 五度 = 0;
-    // The major key on the tonic's pitch class (MIDI note), or its relative major for a minor
-    // key, with the signature that spells it (F# rather than Gb, Db rather than C#).
-    static 调 主音(int 主音, bool 小调 = false);
-};
-
-// `音` spelled in `调` (the key's own notes by its letters, the others as naturals where they
-// are white keys, else by sharps in sharp keys and flats in flat keys); with no key, by sharps.
-拼法 拼写(int 音, std::optional<调> 在调);
-// The same note spelled by flats instead (a black key as the flat of the letter above).
-拼法 降号拼写(int 音);
-// "C4", "F#3", "Bb5", "Cbb2".
-std::string 音名(const 拼法& p);
-// The note's diatonic step: seven a octave, C4 = 28; one line or space on a staff is one step.
-int 音级(const 拼法& p);
 
 enum class 排法 { 先后, 同时 };  // a melody, left to right; a chord, stacked
 enum class 谱号 { 高音, 低音, 大谱表 };
@@ -51,6 +26,9 @@ struct 谱面 {
     // (a scale one letter a note); -1, none: black keys as sharps or flats as their neighbours
     // read best (C-Eb-G, not C-D#-G).
     int 主音 = -1;
+    // The spellings of 音 and 玩家, note for note, where the caller knows them (an exercise
+    // writes what it names); otherwise, or when their counts differ, spelled as above.
+    std::vector<拼法> 拼{}, 玩家拼{};
 };
 
 // One notehead. x in staff spaces from the staff's left end; 位 in steps above its staff's

@@ -1,8 +1,8 @@
 // The exercises' verdicts on a staff, drawn offscreen at 1280 x 720: after a wrong answer at the
 // first and the top level of each exercise the staff shows the right answer and the player's,
 // its lines are found in the picture with every notehead on its step, and the card covers no
-// answer key, button or text of the screen. The screenshots are kept in the build folder under
-// "screenshots/".
+// answer key, button or text of the screen, its right answer written as the exercise names it.
+// The screenshots are kept in the build folder under "screenshots/".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -93,6 +93,19 @@ TEST_F(ExerciseStaff, AVerdictShowsBothAnswersOnAStaffClearOfTheKeysAndTexts) {
             EXPECT_TRUE(std::any_of(heads.begin(), heads.end(), [](auto& h) { return h.玩家; }))
                 << "the player's differing answer beside the right one";
             picture.expectDrawn(*staff);
+            // Written as the exercise names it: the right answer's noteheads spelled as the
+            // verdict spells them (a chord's in any order).
+            std::vector<std::string> written, drawn;
+            for (const 记谱::拼法& s : p->判定谱面().正确拼)
+                written.push_back(记谱::音名(s));
+            for (const auto& h : heads)
+                if (!h.玩家) drawn.push_back(记谱::音名(h.拼));
+            if (p->判定谱面().同时) {
+                std::sort(written.begin(), written.end());
+                std::sort(drawn.begin(), drawn.end());
+            }
+            EXPECT_FALSE(written.empty());
+            EXPECT_EQ(drawn, written);
 
             // The card on the canvas, and nothing of the screen under it.
             const eng::Rect card = eng::canvasBounds(*staffObject);

@@ -16,7 +16,8 @@ namespace {
 
 // The layout of an exercise verdict as the screens pass it to the staff.
 排版 layoutOf(const 练习::谱面& f) {
-    return 排({f.正确, f.同时 ? 排法::同时 : 排法::先后, std::nullopt, f.玩家, f.主音});
+    return 排({f.正确, f.同时 ? 排法::同时 : 排法::先后, std::nullopt, f.玩家, f.主音, f.正确拼,
+               f.玩家拼});
 }
 
 std::vector<const 符头*> rightHeads(const 排版& v) {
@@ -58,13 +59,14 @@ TEST(StaffExercises, EveryVerdictIsDrawnAsItSoundedAndSpelledAsItIsNamed) {
                     got.push_back(h->音);
                 if (f.同时) std::sort(got.begin(), got.end());
                 EXPECT_EQ(got, want);
-                // An interval as its interval: a third spans three letters, whatever sounded.
+                // An interval as its interval: a third spans three letters, whatever sounded,
+                // the tritone (named 增四度) four.
                 if (k == 练习种类::音程 && heads.size() == 2) {
                     int semis = std::abs(heads[1]->音 - heads[0]->音);
                     int letters = std::abs(音级(heads[1]->拼) - 音级(heads[0]->拼));
                     constexpr int span[12] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
                     int d = letters - 7 * (semis / 12);
-                    EXPECT_TRUE(d == span[semis % 12] || (semis % 12 == 6 && d == 4))
+                    EXPECT_EQ(d, span[semis % 12])
                         << semis << " semitones over " << letters << " letters";
                 }
                 // A seven-note scale: every letter once below the octave.

@@ -48,55 +48,82 @@ std::optional<std::filesystem::path> replacementTarget(const std::filesystem::pa
 }
 }  // namespace
 
-WriteResult writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes) {
-    std::string why;
-    auto target = replacementTarget(requested, why);
-    if (!target) return {false, why};
-    const std::filesystem::path& path = *target;
-    auto dir = path.parent_path();
+AtomicWriter::AtomicWriter(const std::filesystem::path& requested) {
+    auto target = replacementTarget(requested, error_);
+    if (!target) return;
+    target_ = *target;
+    auto dir = target_.parent_path();
     if (dir.empty()) dir = ".";
     std::random_device rd;
-    auto tmp = dir / (path.filename().string() + kTemporaryMark + std::to_string(getpid()) + "-" +
-                      std::to_string(rd()));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return {false, errnoText(("cannot create " + tmp.string()).c_str())};
+    tmp_ = dir / (target_.filename().string() + kTemporaryMark + std::to_string(getpid()) + "-" +
+                  std::to_string(rd()));
+    fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd_ < 0) error_ = errnoText(("cannot create " + tmp_.string()).c_str());
+}
+
+AtomicWriter::~AtomicWriter() {
+    abandon();
+}
+
+void AtomicWriter::abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(tmp_.c_str());
+}
+
+bool AtomicWriter::append(std::string_view bytes) {
+    if (!ok()) return false;
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            WriteResult r{false, errnoText(("cannot write " + tmp.string()).c_str())};
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return r;
+            error_ = errnoText(("cannot write " + tmp_.string()).c_str());
+            abandon();
+            return false;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
-        WriteResult r{false, errnoText(("cannot flush " + tmp.string()).c_str())};
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return r;
+    return true;
+}
+
+WriteResult AtomicWriter::commit() {
+    if (!ok()) return {false, error_};
+    if (::fsync(fd_) != 0) {
+        error_ = errnoText(("cannot flush " + tmp_.string()).c_str());
+        abandon();
+        return {false, error_};
     }
+    int fd = fd_;
+    fd_ = -1;
     if (::close(fd) != 0) {
-        WriteResult r{false, errnoText(("cannot close " + tmp.string()).c_str())};
-        ::unlink(tmp.c_str());
-        return r;
+        error_ = errnoText(("cannot close " + tmp_.string()).c_str());
+        ::unlink(tmp_.c_str());
+        return {false, error_};
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        WriteResult r{false, errnoText(("cannot replace " + path.string()).c_str())};
-        ::unlink(tmp.c_str());
-        return r;
+    if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
+        error_ = errnoText(("cannot replace " + target_.string()).c_str());
+        ::unlink(tmp_.c_str());
+        return {false, error_};
     }
+    auto dir = target_.parent_path();
+    if (dir.empty()) dir = ".";
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    if (replacedFileHook()) replacedFileHook()(path);
+    if (replacedFileHook()) replacedFileHook()(target_);
     return {true, {}};
+}
+
+WriteResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    AtomicWriter w(path);
+    w.append(bytes);
+    return w.commit();
 }
 
 void setReplacedFileHook(ReplacedFileHook hook) {

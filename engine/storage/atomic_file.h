@@ -27,6 +27,28 @@ inline WriteResult writeFileAtomic(const std::filesystem::path& path,
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// The same replacement written in pieces, for output too large to hold at once (an export).
+// Nothing is replaced until commit(); a writer dropped before it, or one whose append failed,
+// removes its temporary file and leaves the target as it was.
+class AtomicWriter {
+  public:
+    explicit AtomicWriter(const std::filesystem::path& path);
+    ~AtomicWriter();
+    AtomicWriter(const AtomicWriter&) = delete;
+    AtomicWriter& operator=(const AtomicWriter&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }  // the first failure, for the log
+    bool append(std::string_view bytes);
+    WriteResult commit();  // flushes, fsyncs, renames over the target
+
+  private:
+    void abandon();
+    std::filesystem::path target_, tmp_;
+    int fd_ = -1;
+    std::string error_;
+};
+
 // Called with each file that writeFileAtomic has replaced. A browser keeps the data folder in
 // the page's storage and writes it there at once (backend/web/page_storage.h); none elsewhere.
 using ReplacedFileHook = void (*)(const std::filesystem::path& file);

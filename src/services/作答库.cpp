@@ -452,6 +452,29 @@ void 作答库::限制页数(int64_t 页) {
     return rc == SQLITE_DONE ? 结果{} : 错误(rc);
 }
 
+作答库::结果 作答库::遍历原样(const std::function<void(const std::vector<原样值>&)>& 看) {
+    if (!库_) return {故障::其他, "the log is not open"};
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(库_, k全部答案, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return 错误(rc);
+    std::vector<原样值> 行(答案列数);
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        for (int i = 0; i < static_cast<int>(行.size()); ++i) {
+            const int 类 = sqlite3_column_type(s, i);
+            行[i].整数.reset();
+            行[i].文本.reset();
+            if (类 == SQLITE_NULL) continue;
+            if (类 == SQLITE_INTEGER) 行[i].整数 = sqlite3_column_int64(s, i);
+            // Text and blobs as their bytes, numbers as SQLite writes them.
+            auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+            行[i].文本 = std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, i)));
+        }
+        看(行);
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? 结果{} : 错误(rc);
+}
+
 int64_t 作答库::条数() {
     return 一个数("SELECT count(*) FROM answers");
 }
@@ -585,6 +608,9 @@ void 作答库::限制页数(int64_t) {}
     return k没有;
 }
 作答库::结果 作答库::遍历(const std::function<void(int64_t, const 作答&)>&) {
+    return k没有;
+}
+作答库::结果 作答库::遍历原样(const std::function<void(const std::vector<原样值>&)>&) {
     return k没有;
 }
 int64_t 作答库::条数() {

@@ -54,6 +54,15 @@ class 作答库 {
 
     // Every answer by its order of writing.
     结果 遍历(const std::function<void(int64_t 编号, const 作答&)>& 看);
+    // The same rows as stored, unread, for an export that must print what the file holds:
+    // one value per column: id, at_ms, test, mode, level, timbre, played, answered, passed,
+    // replays, revived, response_ms.
+    struct 原样值 {
+        std::optional<std::string> 文本;  // as SQLite gives it (integers in full); none for NULL
+        std::optional<int64_t> 整数;      // when the value is stored as an integer
+    };
+    static constexpr int 答案列数 = 12;
+    结果 遍历原样(const std::function<void(const std::vector<原样值>&)>& 看);
     int64_t 条数();
     // The figures of the answers judged from day `起始日` on (see 范围起始日).
     结果 统计(int64_t 起始日, 弱项统计& 出, size_t 混淆条数 = 12);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "answer_fixture.h"
+#include "engine/storage/atomic_file.h"
 #include "services/作答库.h"
 
 using namespace answers_test;
@@ -117,6 +118,93 @@ TEST_F(AnswerLog, TheExportRefusesAMissingOrForeignLogWithOneLine) {
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << c.what << ": one line: " << r.out;
     }
     EXPECT_EQ(runTool("answers " + dir.string()).status, 2) << "--csv is required";
+}
+
+// Rows the game never writes go out as they are stored: a test or mode it does not know is not
+// read as pitch or a challenge, numbers past 32 bits are not cut, and times at either end of the
+// range keep their sign and three millisecond digits.
+TEST_F(AnswerLog, TheExportPrintsWhatTheLogStores) {
+    {
+        作答库 log;
+        ASSERT_TRUE(log.打开(path()));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    const char* rows =
+        "INSERT INTO answers VALUES(1, -9223372036854775808, 'banjo', 'marathon', 1099511627776,"
+        " '', 1099511627776, 3, 1, 5000000000, 0, 8589934592);"
+        "INSERT INTO answers VALUES(2, 9223372036854775807, 'pitch', 'free', 3, '钢琴', 5, 4, 0,"
+        " 0, 0, NULL);"
+        "INSERT INTO answers VALUES(3, -1, 'rhythm', 'practice', -2, '', 1, 1, 1, 0, 1, -7);";
+    ASSERT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    auto r = runTool("answers " + dir.string() + " --csv");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto got = parseCsv(r.out);
+    ASSERT_EQ(got.size(), 4u) << r.out;
+    EXPECT_EQ(got[1], (std::vector<std::string>{"1", "-292275055-05-16T16:47:04.192Z", "banjo",
+                                                "marathon", "1099511627776", "", "1099511627776",
+                                                "3", "1", "5000000000", "0", "8589934592"}));
+    EXPECT_EQ(got[2],
+              (std::vector<std::string>{"2", "292278994-08-17T07:12:55.807Z", "pitch", "free", "3",
+                                        "钢琴", "1 3", "3", "0", "0", "0", ""}));
+    EXPECT_EQ(got[3], (std::vector<std::string>{
+                          "3", "1969-12-31T23:59:59.999Z", "rhythm", "practice", "-2", "",
+                          "clap:1 hat: kick:", "clap:1 hat: kick:", "1", "0", "1", "-7"}));
+}
+
+// An export that could not be written all the way says so and fails; a file given with --output
+// is replaced only by a whole export, and no temporary is left beside it.
+TEST_F(AnswerLog, AnExportThatCannotBeWrittenFailsAndLeavesItsFileAsItWas) {
+    {
+        作答库 log;
+        ASSERT_TRUE(log.打开(path()));
+        std::vector<作答> many;
+        for (int i = 0; i < 20000; ++i)
+            many.push_back(everyField());
+        ASSERT_TRUE(log.批量写入(many));
+    }
+    const fs::path out = dir / "export.csv";
+    const std::string tool = std::string(TINGLI_SAVE_TOOL) + " answers " + dir.string() + " --csv";
+    struct Case {
+        const char* what;
+        std::string command;
+        bool toFile;  // the export goes into `out`, which holds "before" beforehand
+    } cases[] = {
+        {"a full device", tool + " >/dev/full", false},
+        {"a closed standard output", tool + " >&-", false},
+        {"a file-size limit on standard output", "ulimit -f 64; " + tool + " >" + out.string(),
+         false},
+        {"a file-size limit on --output", "ulimit -f 64; " + tool + " --output " + out.string(),
+         true},
+        {"a folder as --output", tool + " --output " + dir.string(), false},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeFile(out, "before");
+        std::string cmd = "(" + c.command + ") 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string said;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            said.append(buf, n);
+        int st = pclose(p);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << c.what << ": " << said;
+        EXPECT_NE(said.find("cannot write the CSV"), std::string::npos) << c.what << ": " << said;
+        if (c.toFile) {
+            EXPECT_EQ(eng::readFile(out).value_or(""), "before") << c.what;
+        }
+        for (const auto& e : fs::directory_iterator(dir)) {
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos)
+                << c.what << " left " << e.path();
+        }
+    }
+    // The same export with room to write replaces the file whole.
+    auto r = runTool("answers " + dir.string() + " --csv --output " + out.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(parseCsv(eng::readFile(out).value_or("")).size(), 20001u);
 }
 
 namespace {

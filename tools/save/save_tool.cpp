@@ -26,6 +26,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/folder_lock.h"
 #include "engine/storage/regular_file.h"
+#include "export_sink.h"
 #include "program/资源目录.h"
 #include "record_json.h"
 #include "records/存档.h"
@@ -40,7 +41,9 @@ constexpr const char* kUsage =
        "       tingli-save write [--force] JSON-FILE FILE\n"
        "                                          write a save file from JSON (atomically)\n"
        "       tingli-save check FILE             exit 0 when FILE reads as a player record\n"
-       "       tingli-save answers DATA_DIR --csv print the answer log (answers.sqlite3) as CSV\n"
+       "       tingli-save answers DATA_DIR --csv [--output FILE]\n"
+       "                                          print the answer log (answers.sqlite3) as CSV,\n"
+       "                                          or write it into FILE (atomically)\n"
        "       tingli-save --version\n"
        "       tingli-save --help\n"
        "The JSON form: {\"音感关卡\": {\"1\": true, ...}, \"节奏感关卡\": {...},\n"
@@ -206,8 +209,9 @@ int check(const std::string& path) {
     return 0;
 }
 
-// Reads the log without writing to it (the game may be running on it) and prints every answer.
-int answers(const std::string& dir) {
+// Reads the log without writing to it (the game may be running on it) and prints every answer,
+// to standard output or into `output` (replaced only once the whole export is in it).
+int answers(const std::string& dir, const std::optional<std::string>& output) {
     const std::string path = (std::filesystem::path(dir) / 作答库::文件名).string();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return fail(path, "no answer log there");
@@ -216,12 +220,16 @@ int answers(const std::string& dir) {
     if (!opened)
         return fail(path, std::string("the answer log is ") + 作答库::故障名(opened.类) + " (" +
                               opened.原因 + ")");
-    writeCsvHeader(std::cout);
-    auto r = log.遍历([](int64_t id, const 作答& a) { writeCsvRow(std::cout, id, a); });
-    std::cout.flush();
+    ExportSink out = output ? ExportSink(*output) : ExportSink();
+    auto cannotWrite = [&] {
+        return fail(output.value_or(""), "cannot write the CSV (" + out.error() + ")");
+    };
+    if (!out.put(csvHeader())) return cannotWrite();
+    auto r = log.遍历原样([&](const std::vector<作答库::原样值>& row) { out.put(csvRow(row)); });
     if (!r)
         return fail(path, std::string("reading stopped: the answer log is ") +
                               作答库::故障名(r.类) + " (" + r.原因 + ")");
+    if (!out.finish()) return cannotWrite();
     return 0;
 }
 
@@ -252,8 +260,12 @@ int run(int argc, char** argv) {
         return write(argv[3], argv[4], true);
     if (cmd == "check" && argc == 3) return check(argv[2]);
     if (cmd == "answers" && argc == 4 && std::string_view(argv[3]) == "--csv")
-        return answers(argv[2]);
-    if (cmd == "answers") return fail("", "usage: tingli-save answers DATA_DIR --csv", 2);
+        return answers(argv[2], std::nullopt);
+    if (cmd == "answers" && argc == 6 && std::string_view(argv[3]) == "--csv" &&
+        std::string_view(argv[4]) == "--output")
+        return answers(argv[2], std::string(argv[5]));
+    if (cmd == "answers")
+        return fail("", "usage: tingli-save answers DATA_DIR --csv [--output FILE]", 2);
     if (cmd == "show" || cmd == "write" || cmd == "check")
         return fail("", "wrong number of arguments for " + std::string(cmd) + " (try --help)", 2);
     return fail("", "unknown command " + std::string(cmd) + " (try --help)", 2);
@@ -264,6 +276,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Over the file-size limit a write fails with EFBIG (and is reported) instead of killing us.
     ::signal(SIGXFSZ, SIG_IGN);
+    occupyClosedStandardStreams();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -65,6 +65,7 @@ const char* 鼓名(int 鼓) {
 
 std::string 音名(int 键) {
     static const char* 名[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    if (键 < 1 || 键 > 64) return "?";  // no key of the game's
     int midi = 52 + 键;  // key 1 is F3, MIDI note 53
     return std::string(名[midi % 12]) + std::to_string(midi / 12 - 1);
 }

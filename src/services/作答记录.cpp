@@ -200,10 +200,13 @@ bool 作答记录::还在(作答库& 库) {
     bool 重建 = false;
     const bool 夹在 = eng::folderForWrite(路径_.parent_path(), 原因, 重建);
     std::lock_guard g(锁_);
-    if (输出_)
-        输出_("answer log " + 路径_.string() + " was " + (现 ? "replaced" : "deleted") +
-              " while the game ran" + (重建 ? " (the data folder with it, made again)" : "") +
-              (夹在 ? "; started a new one" : "; the data folder cannot be used: " + 原因));
+    if (!输出_) return false;
+    // In the save's words when this write is the one that made the folder again.
+    if (重建)
+        输出_("the data folder " + 路径_.parent_path().string() + " had gone; it is made again");
+    输出_("answer log " + 路径_.string() + " was " + (现 ? "replaced" : "deleted") +
+          " while the game ran" +
+          (夹在 ? "; started a new one" : "; the data folder cannot be used: " + 原因));
     return false;
 }
 

@@ -407,9 +407,14 @@ TEST_F(HostileLog, ALogDeletedMidRunIsNoticedAndANewOneTakesTheAnswers) {
         w.关闭();
         EXPECT_EQ(w.已写(), 4);
         const std::string all = allLines();
-        EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 1) << all;
-        EXPECT_NE(all.find("answer log " + path() + " was deleted while the game ran"),
-                  std::string::npos)
+        EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), folderToo ? 2 : 1) << all;
+        EXPECT_NE(
+            all.find("answer log " + path() + " was deleted while the game ran; started a new one"),
+            std::string::npos)
+            << all;
+        EXPECT_EQ(all.find("the data folder " + dir.string() + " had gone; it is made again") !=
+                      std::string::npos,
+                  folderToo)
             << all;
         作答库 reader;
         ASSERT_TRUE(reader.打开(path(), true));

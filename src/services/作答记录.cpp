@@ -123,7 +123,7 @@ void 作答记录::失败(作答库::故障 类, const std::string& 行) {
     已报失败_ = 报了这次_ = true;
     上次报失败_ = 现在;
     待报_ = 状态{false, 提示说明(类)};
-    if (输出_) 输出_(行);
+    if (输出_ && !行.empty()) 输出_(行);
 }
 
 void 作答记录::恢复() {
@@ -216,13 +216,19 @@ bool 作答记录::确保打开(作答库& 库) {
     if (r.类 == 作答库::故障::损坏) {
         移开损坏(库, r.原因);
         r = 库.打开(路径_.string());
-    } else if (r.类 == 作答库::故障::不是文件 && !非文件报过_) {
+    }
+    bool 说过 = false;  // the line that it cannot be moved aside says it all
+    if (r.类 == 作答库::故障::不是文件 && !非文件报过_) {
         非文件报过_ = true;  // once: what cannot be moved aside is not moved again each answer
-        if (移开非文件(作答库::说明(r))) r = 库.打开(路径_.string());
+        if (移开非文件(作答库::说明(r)))
+            r = 库.打开(路径_.string());
+        else
+            说过 = true;
     }
     if (!r) {
-        失败(r.类, "answer log " + 路径_.string() + " cannot be opened: " + 作答库::说明(r) +
-                       "; answers are not recorded");
+        失败(r.类, 说过 ? std::string()
+                        : "answer log " + 路径_.string() + " cannot be opened: " + 作答库::说明(r) +
+                              "; answers are not recorded");
         return false;
     }
     if (库.不可信行() > 0 && 输出_)

@@ -97,7 +97,7 @@ const ImpossibleRow kImpossible[] = {
     {"an exercise confusion more often than played",
      "INSERT INTO day_exercise_pairs VALUES(-1,'interval',3,4,5)"},
     {"a week with more passed than answered", "INSERT INTO week_levels VALUES(2857,'pitch',1,9)"},
-    {"a review box below zero", "INSERT OR REPLACE INTO schedule VALUES('pitch',5,-1,0)"},
+    {"a review box below zero", "INSERT OR REPLACE INTO schedule VALUES('pitch',5,-7,0)"},
     {"a review box above the last", "INSERT OR REPLACE INTO schedule VALUES('pitch',6,99,0)"},
     {"a review of a key the keyboard has not",
      "INSERT OR REPLACE INTO schedule VALUES('pitch',-3,1,0)"},

@@ -1,10 +1,12 @@
 // The answer log at scale and its cost to play:
 //   build-rel/bin/bench_answer_log_bench [ANSWERS]        (default 1,000,000)
 //   build-rel/bin/bench_answer_log_bench fill DIR ANSWERS (only fills DIR's log, for a look)
-// 1. Fills a log with ANSWERS answers of a player over ten years (weak keys, weak off-beats),
-//    written as the game writes them (the same statements), in transactions of 10,000; prints
-//    the time and the size of the log (database and write-ahead log).
-// 2. On that data folder: the time from an empty engine to the home screen drawn, and from the
+// 1. Fills a log with ANSWERS answers of a player over the ten years up to now (weak keys, weak
+//    off-beats), so that the last 7 and 30 days hold answers too; written as the game writes them
+//    (the same statements), in transactions of 10,000; prints the time and the size of the log
+//    (database and write-ahead log).
+// 2. The figures of the last 7 days, the last 30 and all time read from the log (median of 5).
+//    On that data folder: the time from an empty engine to the home screen drawn, and from the
 //    home screen's "弱项分析" to the weak-spots screen drawn with its figures (median of 5).
 // 3. The worst and 99th-percentile frame (wall time of one engine frame) over 300 judged pitch
 //    levels played headless, with the log written and without it.
@@ -16,9 +18,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/backend/headless/headless_platform.h"
 #include "engine/loop/click.h"
 #include "engine/loop/engine.h"
 #include "engine/ui/draw_list.h"
@@ -95,8 +99,10 @@ bool 填(const fs::path& 目录, long 条数) {
     作答库 库;
     if (!库.打开((目录 / 作答库::文件名).string())) return false;
     std::mt19937_64 rng(21);
-    const int64_t 起 = 1420070400000;  // 2015-01-01
-    const double 间隔 = 10.0 * 365 * 86400000 / static_cast<double>(条数);
+    // Ten years ending now, as the game's clock reads it (the screens' periods end today).
+    const double 十年 = 10.0 * 365 * 86400000;
+    const int64_t 起 = 作答记录::单例().现在毫秒() - static_cast<int64_t>(十年);
+    const double 间隔 = 十年 / static_cast<double>(条数);
     auto t0 = Clock::now();
     std::vector<作答> 批;
     for (long i = 0; i < 条数; ++i) {
@@ -117,12 +123,13 @@ struct 游戏 {
     explicit 游戏(const fs::path& 目录) {
         eng::EngineConfig c;
         c.assetRoots = {TINGLI_BENCH_ASSETS};
+        c.platform = std::make_unique<eng::HeadlessPlatform>();
         c.dataDir = 目录;
         c.quietLog = true;
         c.seed = 3;
         e = std::make_unique<eng::Engine>(std::move(c));
         注册应用组件(e->registry());
-        if (!e->loadSceneNow("开始")) std::abort();
+        if (!e->loadSceneNow("开始")) throw std::runtime_error("the start scene does not load");
         while (!UI::单例().获取面板<面板>("UI/首页/首页"))
             e->frame();
         eng::buildDrawList(e->world());
@@ -159,6 +166,27 @@ void 开屏(const fs::path& 目录) {
     std::printf(
         "home screen's 弱项分析 to the weak-spots screen drawn: median %.1f ms (max %.1f)\n",
         弱项[2], 弱项.back());
+}
+
+// The figures the screen reads for each period, from the log alone: time and answers counted.
+void 读范围(const fs::path& 目录) {
+    作答库 库;
+    if (!库.打开((目录 / 作答库::文件名).string(), true)) return;
+    for (auto [名, r] :
+         {std::pair{"7 days", 统计范围::七天}, std::pair{"30 days", 统计范围::三十天},
+          std::pair{"all time", 统计范围::全部}}) {
+        std::vector<double> 次;
+        弱项统计 s;
+        for (int i = 0; i < 5; ++i) {
+            auto t0 = Clock::now();
+            库.统计(范围起始日(r, 作答记录::单例().现在毫秒()), s);
+            次.push_back(ms(Clock::now() - t0));
+        }
+        std::sort(次.begin(), 次.end());
+        std::printf("figures of %-8s: median %.2f ms; %lld pitch and %lld rhythm answers\n", 名,
+                    次[2], static_cast<long long>(s.作答数(测试种类::音感)),
+                    static_cast<long long>(s.作答数(测试种类::节奏感)));
+    }
 }
 
 // Judged pitch levels in free play, one after another: the worst frames of the whole run.
@@ -199,17 +227,18 @@ void 帧(const fs::path& 目录, bool 记录) {
         static_cast<long long>(作答记录::单例().已写()));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "fill") {
-        fs::create_directories(argv[2]);
-        return 填(argv[2], std::atol(argv[3])) ? 0 : 1;
+// The scratch folder goes however the run ends (an exception included).
+struct 临时目录 {
+    fs::path 路径;
+    ~临时目录() {
+        std::error_code ec;
+        fs::remove_all(路径, ec);
     }
-    long 条数 = argc > 1 ? std::atol(argv[1]) : 1000000;
-    fs::path 目录 = fs::temp_directory_path() / ("tingli-answerbench-" + std::to_string(getpid()));
-    fs::create_directories(目录);
+};
+
+int 跑全部(const fs::path& 目录, long 条数) {
     bool ok = 填(目录, 条数);
+    if (ok) 读范围(目录);
     if (ok) 开屏(目录);
     fs::path 空 = 目录 / "frames";
     for (bool 记录 : {false, true}) {
@@ -218,7 +247,23 @@ int main(int argc, char** argv) {
         fs::create_directories(空);
         帧(空, 记录);
     }
-    std::error_code ec;
-    fs::remove_all(目录, ec);
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "fill") {
+        fs::create_directories(argv[2]);
+        return 填(argv[2], std::atol(argv[3])) ? 0 : 1;
+    }
+    long 条数 = argc > 1 ? std::atol(argv[1]) : 1000000;
+    临时目录 目录{fs::temp_directory_path() / ("tingli-answerbench-" + std::to_string(getpid()))};
+    fs::create_directories(目录.路径);
+    try {
+        return 跑全部(目录.路径, 条数);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_answer_log_bench: %s\n", e.what());
+        return 1;
+    }
 }

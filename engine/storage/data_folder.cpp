@@ -89,6 +89,10 @@ std::function<void(const std::filesystem::path&)>& recreatedHook() {
 }  // namespace
 
 bool folderForWrite(const std::filesystem::path& folder, std::string& why, bool& recreated) {
+    // Writers on two threads (the save, the answer log) that find the folder gone: one makes it
+    // again and calls the hook, the other then finds it there.
+    static std::mutex remaking;
+    std::lock_guard held(remaking);
     recreated = false;
     bool missing = false;
     if (DataFolder::usable(folder, &why, &missing)) return true;

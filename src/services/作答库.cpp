@@ -4,7 +4,16 @@
 #if __has_include(<sqlite3.h>)
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "engine/storage/regular_file.h"
+#include "services/作答库_可信.h"
+
+using namespace 作答库可信;
 
 namespace {
 
@@ -79,11 +88,6 @@ void 绑文本(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
 
-std::string 列文本(sqlite3_stmt* s, int i) {
-    auto* p = sqlite3_column_text(s, i);
-    return p ? reinterpret_cast<const char*>(p) : "";
-}
-
 // Reads one row of k全部答案 from column 1 on.
 作答 读答案(sqlite3_stmt* s) {
     作答 a;
@@ -102,15 +106,32 @@ std::string 列文本(sqlite3_stmt* s, int i) {
     return a;
 }
 
-int 项数(测试种类 t) {
-    return t == 测试种类::音感 ? 25 : 节拍项数;
-}
 // The mask bit of an item: key k is item k (bit k-1); a drum-and-beat item i is bit i.
 键位掩码 项位(测试种类 t, int 项) {
     return t == 测试种类::音感 ? 琴键位(项) : 键位掩码{1} << 项;
 }
-int 首项(测试种类 t) {
-    return t == 测试种类::音感 ? 1 : 0;
+
+// The masks a test's answers can hold: 25 keys, 48 drum-and-beats, an exercise's 64 items.
+键位掩码 可有位(const 作答& a) {
+    if (a.练习) return ~键位掩码{0};
+    return a.测试 == 测试种类::音感 ? (键位掩码{1} << 25) - 1 : (键位掩码{1} << 节拍项数) - 1;
+}
+
+// One row of k全部答案 as the game writes it, or none when it cannot be one of the game's.
+std::optional<作答> 可信答案(sqlite3_stmt* s) {
+    auto 测 = 文本列(s, 2), 模 = 文本列(s, 3);
+    if (!测 || !模 || (!测试于(*测) && !练习于(*测)) || !模式于(*模)) return std::nullopt;
+    if (!整数(s, 1, -k最远毫秒, k最远毫秒) || !小整数(s, 4, 1, k最高关卡) || !文本列(s, 5) ||
+        sqlite3_column_type(s, 6) != SQLITE_INTEGER ||
+        sqlite3_column_type(s, 7) != SQLITE_INTEGER || !小整数(s, 8, 0, 1) ||
+        !小整数(s, 9, 0, std::numeric_limits<int>::max()) || !小整数(s, 10, 0, 1))
+        return std::nullopt;
+    if (sqlite3_column_type(s, 11) != SQLITE_NULL &&
+        !小整数(s, 11, 0, std::numeric_limits<int>::max()))
+        return std::nullopt;
+    作答 a = 读答案(s);
+    if ((a.播放 | a.回答) & ~可有位(a)) return std::nullopt;
+    return a;
 }
 
 }  // namespace
@@ -156,10 +177,17 @@ const char* 作答库::故障名(故障 f) {
             return "read-only";
         case 故障::写不下:
             return "cannot be written (disk full or failing)";
+        case 故障::不是文件:
+            return "not a regular file";
         case 故障::其他:
             return "failed";
     }
     return "failed";
+}
+
+std::string 作答库::说明(const 结果& r) {
+    if (r.类 == 故障::不是文件) return r.原因;
+    return std::string("it is ") + 故障名(r.类) + (r.原因.empty() ? "" : " (" + r.原因 + ")");
 }
 
 作答库::结果 作答库::错误(int rc) {
@@ -194,10 +222,35 @@ sqlite3_stmt* 作答库::语句(const char* sql) {
     return s;
 }
 
+namespace {
+// What is wrong with the log's path or its companions, as 说明 gives it; empty when each is a
+// regular file or missing. A link is refused even to a regular file: SQLite would put the
+// companions beside its target, outside the data folder.
+std::string 不是文件之说(const std::string& 路径) {
+    for (std::string 后 : {"", "-wal", "-shm", "-journal"}) {
+        const std::string p = 路径 + 后;
+        std::string 是 = eng::describeNonRegular(p);
+        struct stat st {};
+        if (是.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            std::error_code ec;
+            是 = "a symbolic link (" + std::filesystem::read_symlink(p, ec).string() +
+                 "); the log is not kept through links";
+        }
+        if (是.empty()) continue;
+        return (后.empty() ? "it is "
+                           : "its " + std::filesystem::path(p).filename().string() + " is ") +
+               是;
+    }
+    return {};
+}
+}  // namespace
+
 作答库::结果 作答库::打开(const std::string& 路径, bool 只读) {
     关闭();
+    不可信_ = 0;
+    if (std::string 是 = 不是文件之说(路径); !是.empty()) return {故障::不是文件, 是};
     int 标志 = (只读 ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-               SQLITE_OPEN_NOMUTEX;
+               SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     int rc = sqlite3_open_v2(路径.c_str(), &库_, 标志, nullptr);
     if (rc != SQLITE_OK) {
         结果 r = 错误(rc);
@@ -214,6 +267,7 @@ sqlite3_stmt* 作答库::语句(const char* sql) {
         // WAL: a kill leaves the last committed answer in place; FULL syncs each commit.
         r = 执行("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
         if (r) r = 迁移();
+        if (r) r = 检查表();
     }
     if (!r) 关闭();
     return r;
@@ -268,17 +322,60 @@ void 作答库::限制页数(int64_t 页) {
         if (r && v < 2) {
             r = 执行(k版本2);
             // The counts and the schedule of answers written before they existed.
-            std::vector<作答> 旧;
-            if (r) r = 遍历([&](int64_t, const 作答& a) { 旧.push_back(a); });
-            for (const auto& a : 旧) {
-                if (!r) break;
-                r = 加计数(a);
-            }
+            if (r) r = 重算计数();
         }
         if (r && v < 3) r = 执行(k版本3);
         if (r) r = 执行(("PRAGMA user_version = " + std::to_string(当前版本)).c_str());
         return r;
     });
+}
+
+作答库::结果 作答库::检查表() {
+    auto 有 = [&](const char* 表) {
+        sqlite3_stmt* s = nullptr;
+        bool 在 = false;
+        if (sqlite3_prepare_v2(库_,
+                               "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1,
+                               &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, 表, -1, SQLITE_STATIC);
+            在 = sqlite3_step(s) == SQLITE_ROW;
+        }
+        sqlite3_finalize(s);
+        return 在;
+    };
+    if (!有("answers")) return {故障::损坏, "it has no table of answers"};
+    static constexpr const char* 派生[] = {"day_items",   "day_levels", "day_pairs",
+                                           "week_levels", "schedule",   "day_exercise_pairs"};
+    if (std::all_of(std::begin(派生), std::end(派生), 有)) return {};
+    // The counts are all derived from the answers: every one of them is made again.
+    return 事务([&]() -> 结果 {
+        结果 r;
+        for (const char* 表 : 派生)
+            if (r) r = 执行((std::string("DROP TABLE IF EXISTS ") + 表).c_str());
+        if (r) r = 执行(k版本2);
+        if (r) r = 执行(k版本3);
+        if (r) r = 重算计数();
+        return r;
+    });
+}
+
+作答库::结果 作答库::重算计数() {
+    std::vector<作答> 旧;
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(库_, k全部答案, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return 错误(rc);
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (auto a = 可信答案(s))
+            旧.push_back(std::move(*a));
+        else
+            ++不可信_;
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return 错误(rc);
+    结果 r;
+    for (const auto& a : 旧)
+        if (!(r = 加计数(a))) break;
+    return r;
 }
 
 作答库::结果 作答库::写入(const 作答& a) {
@@ -380,7 +477,8 @@ void 作答库::限制页数(int64_t 页) {
         sqlite3_bind_text(读, 1, 测, -1, SQLITE_STATIC);
         sqlite3_bind_int(读, 2, i);
         int rc = sqlite3_step(读);
-        if (rc == SQLITE_ROW) 旧.盒 = sqlite3_column_int(读, 0);
+        // A box the schedule does not have starts the item afresh.
+        if (rc == SQLITE_ROW) 旧.盒 = 小整数(读, 0, 0, 复习计划::最高盒).value_or(0);
         sqlite3_reset(读);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) return 错误(rc);
         复习项 新 = 复习计划::复习后(旧, 播 && 答, a.时间毫秒);
@@ -479,108 +577,6 @@ int64_t 作答库::条数() {
     return 一个数("SELECT count(*) FROM answers");
 }
 
-作答库::结果 作答库::统计(int64_t 起始日, 弱项统计& 出, size_t 混淆条数) {
-    出 = 弱项统计{};
-    if (!库_) return {故障::其他, "the log is not open"};
-    if (版本() < 2) return {};  // nothing written yet (a reader never migrates)
-    // All time reads the totals (day -1); a period reads its days (none of them negative).
-    const bool 全部 = 起始日 < 0;
-    auto 查 = [&](std::string sql, const std::function<void(sqlite3_stmt*)>& 行) -> 结果 {
-        int64_t 从 = 起始日;
-        if (auto at = sql.find("day >= ?1"); at != std::string::npos) {
-            if (全部) sql.replace(at, 9, "day = -1 AND ?1 < 0");
-        } else if (!全部) {
-            从 = 周一(起始日);  // by weeks: those the period touches
-        }
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(库_, sql.c_str(), -1, &s, nullptr);
-        if (rc != SQLITE_OK) return 错误(rc);
-        sqlite3_bind_int64(s, 1, 从);
-        if (sqlite3_bind_parameter_count(s) >= 2)
-            sqlite3_bind_int64(s, 2, static_cast<int64_t>(混淆条数));
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            行(s);
-        sqlite3_finalize(s);
-        return rc == SQLITE_DONE ? 结果{} : 错误(rc);
-    };
-    结果 r =
-        查("SELECT test, item, sum(played), sum(missed), sum(extra) FROM day_items WHERE day >= ?1"
-           " GROUP BY test, item",
-           [&](sqlite3_stmt* s) {
-               auto t = 测试于(列文本(s, 0));
-               int i = sqlite3_column_int(s, 1);
-               项统计 v{sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3),
-                        sqlite3_column_int64(s, 4)};
-               if (auto x = 练习于(列文本(s, 0)); x && i >= 1 && i <= 64)
-                   出.练习[static_cast<size_t>(*x)].项[static_cast<size_t>(i)] = v;
-               if (t == 测试种类::音感 && i >= 1 && i <= 25) 出.琴键[static_cast<size_t>(i)] = v;
-               if (t == 测试种类::节奏感 && i >= 0 && i < 节拍项数)
-                   出.节拍[static_cast<size_t>(i)] = v;
-           });
-    if (r)
-        r =
-            查("SELECT test, level, sum(answers), sum(passed) FROM day_levels WHERE day >= ?1"
-               " GROUP BY test, level",
-               [&](sqlite3_stmt* s) {
-                   auto t = 测试于(列文本(s, 0));
-                   int l = sqlite3_column_int(s, 1);
-                   if (l < 1 || l > 10) return;
-                   if (auto x = 练习于(列文本(s, 0)))
-                       出.练习[static_cast<size_t>(*x)].关卡[static_cast<size_t>(l)] = {
-                           sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3)};
-                   if (!t) return;
-                   auto& 表 = *t == 测试种类::音感 ? 出.音感关卡 : 出.节奏感关卡;
-                   表[static_cast<size_t>(l)] = {sqlite3_column_int64(s, 2),
-                                                 sqlite3_column_int64(s, 3)};
-               });
-    if (r)
-        r =
-            查("SELECT played_key, picked_key, sum(n) AS c FROM day_pairs WHERE day >= ?1"
-               " GROUP BY played_key, picked_key ORDER BY c DESC, played_key, picked_key LIMIT ?2",
-               [&](sqlite3_stmt* s) {
-                   出.混淆.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1),
-                                      sqlite3_column_int64(s, 2)});
-               });
-    if (r)
-        r = 查("SELECT week, test, answers, passed FROM week_levels WHERE week >= ?1 ORDER BY week",
-               [&](sqlite3_stmt* s) {
-                   int64_t w = sqlite3_column_int64(s, 0);
-                   auto t = 测试于(列文本(s, 1));
-                   if (!t) return;  // an exercise's week: the two tests' figures only
-                   if (出.每周.empty() || 出.每周.back().周 != w) 出.每周.push_back({w, {}, {}});
-                   通过统计 v{sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3)};
-                   (t == 测试种类::节奏感 ? 出.每周.back().节奏感 : 出.每周.back().音感) = v;
-               });
-    if (r && 版本() >= 3)
-        r =
-            查("SELECT test, played, picked, sum(n) AS c FROM day_exercise_pairs WHERE day >= ?1"
-               " GROUP BY test, played, picked ORDER BY c DESC, played, picked",
-               [&](sqlite3_stmt* s) {
-                   auto x = 练习于(列文本(s, 0));
-                   if (!x) return;
-                   auto& 表 = 出.练习[static_cast<size_t>(*x)].混淆;
-                   if (表.size() < 混淆条数)
-                       表.push_back({sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
-                                     sqlite3_column_int64(s, 3)});
-               });
-    return r;
-}
-
-作答库::结果 作答库::复习表(测试种类 t, std::map<int, 复习项>& 出) {
-    出.clear();
-    if (!库_) return {故障::其他, "the log is not open"};
-    if (版本() < 2) return {};
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(库_, "SELECT item, box, due_ms FROM schedule WHERE test = ?1", -1,
-                                &s, nullptr);
-    if (rc != SQLITE_OK) return 错误(rc);
-    sqlite3_bind_text(s, 1, 测试名(t), -1, SQLITE_STATIC);
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        出[sqlite3_column_int(s, 0)] = {sqlite3_column_int(s, 1), sqlite3_column_int64(s, 2)};
-    sqlite3_finalize(s);
-    return rc == SQLITE_DONE ? 结果{} : 错误(rc);
-}
-
 #else
 // A build without SQLite (the browser build): there is no answer log; every call says so.
 namespace {
@@ -592,6 +588,9 @@ const 作答库::结果 k没有{作答库::故障::其他, "this build has no SQ
 }
 const char* 作答库::故障名(故障) {
     return "not available in this build";
+}
+std::string 作答库::说明(const 结果& r) {
+    return r.原因;
 }
 作答库::结果 作答库::打开(const std::string&, bool) {
     return k没有;

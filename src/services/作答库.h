@@ -28,12 +28,21 @@ class 作答库 {
     static constexpr int 当前版本 = 3;
     static constexpr const char* 文件名 = "answers.sqlite3";
 
-    enum class 故障 { 无, 损坏, 占用, 只读, 写不下, 其他 };
+    // 不是文件: the log (or its write-ahead log, its index or its journal) is a folder, a device,
+    // a pipe or a symbolic link; SQLite is never given it (an open could wait for ever, and SQLite
+    // would make its companions beside a link's target).
+    enum class 故障 { 无, 损坏, 占用, 只读, 写不下, 不是文件, 其他 };
     struct 结果 {
         故障 类 = 故障::无;
-        std::string 原因;  // SQLite's message, for the log line
+        std::string 原因;  // SQLite's message (不是文件: what is there), for the log line
         explicit operator bool() const { return 类 == 故障::无; }
     };
+    // What is wrong, as it completes "the answer log ... cannot be opened: ": "it is read-only
+    // (attempt to write a readonly database)", "it is a named pipe (FIFO)", ...; one text for the
+    // game's writer, its screens and the export.
+    static std::string 说明(const 结果& r);
+    // The files beside the log that SQLite makes: "-wal", "-shm", "-journal".
+    static constexpr const char* 伴随后缀[] = {"-wal", "-shm", "-journal"};
 
     作答库() = default;
     ~作答库();
@@ -68,6 +77,10 @@ class 作答库 {
     结果 统计(int64_t 起始日, 弱项统计& 出, size_t 混淆条数 = 12);
     // The review schedule of one test: item (key, or drum*16 + beat-1) -> its box and due time.
     结果 复习表(测试种类 t, std::map<int, 复习项>& 出);
+    // Rows that the game cannot have written (a count below zero, a key the keyboard does not
+    // have, a box outside the schedule, more passed than answered ...) that the readings since
+    // opening left out; they are never indexed.
+    int64_t 不可信行() const { return 不可信_; }
 
     // For tests that need a full disk: the most pages the file may take.
     void 限制页数(int64_t 页);
@@ -80,6 +93,11 @@ class 作答库 {
     结果 执行(const char* sql);
     结果 错误(int rc);
     结果 迁移();
+    // After the migration: a log without its answers is corrupt; one without a derived table gets
+    // them all again from its answers.
+    结果 检查表();
+    // The counts and the schedule of every answer that the game can have written, afresh.
+    结果 重算计数();
     结果 写一条(const 作答& a);
     结果 加计数(const 作答& a);  // the day counts and the schedule of one answer
     结果 加练习计数(const 作答& a);
@@ -93,5 +111,6 @@ class 作答库 {
     sqlite3_stmt* 语句(const char* sql);
 
     sqlite3* 库_ = nullptr;
+    int64_t 不可信_ = 0;
     std::map<std::string, sqlite3_stmt*> 语句_;  // prepared once, by their text
 };

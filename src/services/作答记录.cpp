@@ -1,12 +1,15 @@
 // The answer log's writer thread (see 作答记录.h).
 #include "services/作答记录.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <system_error>
 
 #include "engine/loop/engine.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/data_folder.h"
 #include "services/语言.h"
 #include "services/音色选择.h"
 
@@ -28,6 +31,8 @@ const char* 提示说明(作答库::故障 类) {
             return N_("记录文件不能写入（只读）");
         case 作答库::故障::写不下:
             return N_("磁盘已满或无法写入");
+        case 作答库::故障::不是文件:
+            return N_("记录文件不是普通文件，无法写入");
         default:
             return N_("记录文件无法写入");
     }
@@ -54,7 +59,7 @@ void 作答记录::打开(const std::filesystem::path& 文件夹, 行输出 输�
     输出_ = std::move(输出);
     {
         std::lock_guard g(锁_);
-        停_ = 开过_ = false;
+        停_ = 开过_ = 非文件报过_ = false;
         失败中_ = 已报失败_ = 报了这次_ = false;
         待报_.reset();
         已写_ = 丢失_ = 0;
@@ -118,7 +123,7 @@ void 作答记录::失败(作答库::故障 类, const std::string& 行) {
     已报失败_ = 报了这次_ = true;
     上次报失败_ = 现在;
     待报_ = 状态{false, 提示说明(类)};
-    if (输出_) 输出_(行);
+    if (输出_ && !行.empty()) 输出_(行);
 }
 
 void 作答记录::恢复() {
@@ -150,6 +155,61 @@ void 作答记录::移开损坏(作答库& 库, const std::string& 原因) {
     }
 }
 
+bool 作答记录::移开非文件(const std::string& 说明) {
+    // By name only: what a link points to, what a folder holds, stays as it is.
+    std::string 移了;
+    bool 都移了 = true;
+    for (std::string 后 : {"", "-wal", "-shm", "-journal"}) {
+        const std::filesystem::path p = 路径_.string() + 后;
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+        auto 到 = eng::moveAside(p, "not-a-file");
+        if (到)
+            移了 += (移了.empty() ? "" : ", ") + 到->string();
+        else
+            都移了 = false;
+    }
+    std::string 行 = "answer log " + 路径_.string() + ": " + 说明 + "; " +
+                     (都移了 ? "moved it to " + 移了 + " and started a new one"
+                             : std::string("it cannot be moved aside; answers are not recorded"));
+    std::lock_guard g(锁_);
+    if (都移了) 待报_ = 状态{false, N_("记录文件不是普通文件，已移到一旁并新建")};
+    if (输出_) 输出_(行);
+    return 都移了;
+}
+
+namespace {
+struct 文件号 {
+    dev_t 设备 = 0;
+    ino_t 号 = 0;
+};
+std::optional<文件号> 文件号之于(const std::filesystem::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return std::nullopt;
+    return 文件号{st.st_dev, st.st_ino};
+}
+}  // namespace
+
+bool 作答记录::还在(作答库& 库) {
+    if (!库.已打开()) return true;
+    auto 现 = 文件号之于(路径_);
+    if (现 && 现->设备 == 设备_ && 现->号 == 号_) return true;
+    // Deleted (or the folder with it) or replaced: the rest would go into a file no one sees.
+    库.关闭();
+    std::string 原因;
+    bool 重建 = false;
+    const bool 夹在 = eng::folderForWrite(路径_.parent_path(), 原因, 重建);
+    std::lock_guard g(锁_);
+    if (!输出_) return false;
+    // In the save's words when this write is the one that made the folder again.
+    if (重建)
+        输出_("the data folder " + 路径_.parent_path().string() + " had gone; it is made again");
+    输出_("answer log " + 路径_.string() + " was " + (现 ? "replaced" : "deleted") +
+          " while the game ran" +
+          (夹在 ? "; started a new one" : "; the data folder cannot be used: " + 原因));
+    return false;
+}
+
 bool 作答记录::确保打开(作答库& 库) {
     if (库.已打开()) return true;
     auto r = 库.打开(路径_.string());
@@ -157,11 +217,24 @@ bool 作答记录::确保打开(作答库& 库) {
         移开损坏(库, r.原因);
         r = 库.打开(路径_.string());
     }
+    bool 说过 = false;  // the line that it cannot be moved aside says it all
+    if (r.类 == 作答库::故障::不是文件 && !非文件报过_) {
+        非文件报过_ = true;  // once: what cannot be moved aside is not moved again each answer
+        if (移开非文件(作答库::说明(r)))
+            r = 库.打开(路径_.string());
+        else
+            说过 = true;
+    }
     if (!r) {
-        失败(r.类, "answer log " + 路径_.string() + " cannot be opened: it is " +
-                       作答库::故障名(r.类) + " (" + r.原因 + "); answers are not recorded");
+        失败(r.类, 说过 ? std::string()
+                        : "answer log " + 路径_.string() + " cannot be opened: " + 作答库::说明(r) +
+                              "; answers are not recorded");
         return false;
     }
+    if (库.不可信行() > 0 && 输出_)
+        输出_("answer log " + 路径_.string() + ": " + std::to_string(库.不可信行()) +
+              " answers the game cannot have written are left out of its counts");
+    if (auto 号 = 文件号之于(路径_)) 设备_ = 号->设备, 号_ = 号->号;
     return true;
 }
 
@@ -186,6 +259,7 @@ void 作答记录::运行() {
             写着_ = true;
         }
         bool 写了 = false;
+        还在(库);
         if (确保打开(库)) {
             auto r = 库.写入(a);
             if (r.类 == 作答库::故障::损坏) {
@@ -198,9 +272,8 @@ void 作答记录::运行() {
             } else {
                 // A log that failed is opened afresh for the next answer (a lock may be gone).
                 库.关闭();
-                失败(r.类, "cannot write to the answer log " + 路径_.string() + ": it is " +
-                               作答库::故障名(r.类) + " (" + r.原因 +
-                               "); the answer is not recorded");
+                失败(r.类, "cannot write to the answer log " + 路径_.string() + ": " +
+                               作答库::说明(r) + "; the answer is not recorded");
             }
         }
         std::lock_guard g(锁_);

@@ -5,6 +5,8 @@
 // Opened by the start-up only once the data folder is held (no other copy writes there).
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -66,6 +68,12 @@ class 作答记录 : public 普通单例<作答记录> {
     void 运行();
     bool 确保打开(作答库& 库);
     void 移开损坏(作答库& 库, const std::string& 原因);
+    // A log, or a companion of it, that is a folder, device, pipe or link: moved aside by its
+    // name; false when it could not be.
+    bool 移开非文件(const std::string& 说明);
+    // False (and said) when the open log's file is no longer the one its path names: deleted
+    // with or without the data folder, or replaced; the log is then closed to be opened afresh.
+    bool 还在(作答库& 库);
     void 失败(作答库::故障 类, const std::string& 行);
     void 恢复();
 
@@ -82,6 +90,10 @@ class 作答记录 : public 普通单例<作答记录> {
     std::chrono::steady_clock::time_point 上次报失败_;
     std::optional<状态> 待报_;
     int64_t 已写_ = 0, 丢失_ = 0;
+    // The writer thread's own: the file it has open, and whether a non-file was dealt with.
+    dev_t 设备_ = 0;
+    ino_t 号_ = 0;
+    bool 非文件报过_ = false;
     std::thread 线程_;
     std::function<int64_t()> 时钟_;
 };

@@ -52,10 +52,9 @@ std::vector<int> 抽(const std::array<double, N>& 权, int 首, int 个数, std:
         // A key's share in the confusions, on both sides of each pair: its partners come along.
         std::array<double, 26> 混淆{};
         double 最多 = 0;
-        for (const auto& c : s.混淆) {
-            混淆[static_cast<size_t>(c.播放键)] += static_cast<double>(c.次数);
-            混淆[static_cast<size_t>(c.选中键)] += static_cast<double>(c.次数);
-        }
+        for (const auto& c : s.混淆)
+            for (int k : {c.播放键, c.选中键})
+                if (k >= 1 && k <= 25) 混淆[static_cast<size_t>(k)] += static_cast<double>(c.次数);
         for (double x : 混淆)
             最多 = std::max(最多, x);
         for (int k = 1; k <= 25; ++k) {

@@ -289,6 +289,7 @@ int 记录项(练习种类 种类, int 项) {
 }
 
 int 项之于记录(练习种类 种类, int 记录) {
+    if (记录 < 1 || 记录 > 64) return -1;  // no answer item is numbered outside 1..64
     int 项 = 记录;
     if (种类 == 练习种类::听写)
         return 记录 >= 1 && 记录 <= 最高音 - 最低音 + 1 ? 记录 + 最低音 - 1 : -1;

@@ -214,12 +214,12 @@ int check(const std::string& path) {
 int answers(const std::string& dir, const std::optional<std::string>& output) {
     const std::string path = (std::filesystem::path(dir) / 作答库::文件名).string();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return fail(path, "no answer log there");
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
+        return fail(path, "no answer log there");
     作答库 log;
+    // What is there but is no log (a folder, a pipe, a link) is named as the game names it.
     auto opened = log.打开(path, true);
-    if (!opened)
-        return fail(path, std::string("the answer log is ") + 作答库::故障名(opened.类) + " (" +
-                              opened.原因 + ")");
+    if (!opened) return fail(path, "the answer log cannot be read: " + 作答库::说明(opened));
     ExportSink out = output ? ExportSink(*output) : ExportSink();
     auto cannotWrite = [&] {
         return fail(output.value_or(""), "cannot write the CSV (" + out.error() + ")");

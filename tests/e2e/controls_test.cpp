@@ -23,7 +23,7 @@ using nlohmann::json;
 struct Shown {
     std::map<std::string, std::string> texts;
     std::multiset<std::string> names;
-    std::set<std::string> allTexts;
+    std::multiset<std::string> allTexts;
     std::map<std::string, bool> interactable;
     std::map<std::string, double> top;  // the rectangle's top on the canvas, by name
 
@@ -215,19 +215,25 @@ TEST_F(ControlsRun, SupportTheAuthorWaitsForTheVideoThenThanks) {
     }
 }
 
-// A locked cover of free play pressed while the video loads: the cover says so, then the video
-// opens, and its reward opens the level.
+// A locked cover of free play pressed while the video loads: the cover says so; a press on
+// another cover moves the wait to it; then the video opens, and its reward opens that level.
 TEST_F(ControlsRun, ALockedCoverWaitsForTheVideoThenUnlocks) {
     play({"click 自由体验", "wait 0.5", "click 音感测试/解锁底板#1", "wait 0.3", dump("loading"),
-          shot("cover-loading"), "wait 3", dump("video"), "wait 5.5", "click 广告视频/关闭广告",
-          "wait 0.3", dump("unlocked"), "quit"});
+          shot("cover-loading"), "click 音感测试/解锁底板#2", "wait 0.2", dump("moved"), "wait 3",
+          dump("video"), "wait 5.5", "click 广告视频/关闭广告", "wait 0.3", dump("unlocked"),
+          "quit"});
     ASSERT_FALSE(HasFailure());
-    const Shown loading = shown("loading"), video = shown("video"), unlocked = shown("unlocked");
-    EXPECT_TRUE(loading.hasText("加载中…"));
+    const Shown loading = shown("loading"), moved = shown("moved"), video = shown("video"),
+                unlocked = shown("unlocked");
+    EXPECT_EQ(loading.allTexts.count("加载中…"), 1u);
+    EXPECT_EQ(moved.allTexts.count("加载中…"), 1u) << "one cover waits at a time";
+    EXPECT_EQ(loading.allTexts.count("广告\n永久解锁"), 9u) << "levels 4 to 8 but the pressed one";
+    EXPECT_EQ(moved.allTexts.count("广告\n永久解锁"), 9u) << "the first cover's caption is back";
     EXPECT_TRUE(video.names.count("广告视频"));
-    EXPECT_FALSE(video.hasText("加载中…")) << "the cover's caption is back";
+    EXPECT_EQ(video.allTexts.count("加载中…"), 0u) << "the cover's caption is back";
     EXPECT_EQ(loading.names.count("解锁底板"), 14u) << "levels 4 to 10 of both tests";
-    EXPECT_EQ(unlocked.names.count("解锁底板"), 13u) << "level 4 of the pitch test opened";
+    EXPECT_EQ(unlocked.names.count("解锁底板"), 13u) << "one level opened";
+    EXPECT_EQ(unlocked.allTexts.count("广告\n永久解锁"), 9u) << "a level of 4 to 8 opened for good";
     keep("cover-loading");
 }
 

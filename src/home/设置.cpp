@@ -5,16 +5,25 @@
 
 #include "engine/loop/engine.h"
 #include "engine/ui/text.h"
+#include "home/关于.h"
 #include "services/偏好.h"
 #include "services/语言.h"
 #include "services/音效.h"
 #include "services/音色选择.h"
 #include "services/预载.h"
+#include "ui/UI.h"
 
 namespace {
 constexpr const char* k键位提示 = "键位提示";
 constexpr const char* k全屏 = "窗口化";  // 1: full screen
 constexpr float k音量步 = 0.1f;
+
+// The language choices: each button's name and the preference it sets ("" follows the system).
+struct 语言选项 {
+    const char* 按钮;
+    const char* 语言;
+};
+constexpr 语言选项 k语言选项[] = {{"跟随系统", ""}, {"中文", "zh"}, {"English", "en"}};
 
 int 音量十分(float v) {
     return static_cast<int>(std::lround(v * 10));
@@ -47,6 +56,14 @@ void 设置::刷新() {
     设文字("音量值", std::to_string(音量十分(音效::单例().主音量) * 10) + "%");
     设文字("键位提示文字", 偏好().getInt(k键位提示, 1) != 0 ? tr("开") : tr("关"));
     设文字("全屏文字", eng::Engine::current().platform().fullScreen() ? tr("开") : tr("关"));
+    // The languages' names are the same in every language.
+    设文字("中文文字", 语言名称("zh"));
+    设文字("English文字", 语言名称("en"));
+    const std::string 语言 = 偏好语言();
+    for (const auto& 选项 : k语言选项) {
+        auto it = UI对象.find(std::string("选中") + 选项.按钮);
+        if (it != UI对象.end()) it->second.对象->setActive(语言 == 选项.语言);
+    }
 }
 
 // The keys of one timbre at a time stay loaded: the others' are let go (the preview notes are
@@ -89,7 +106,18 @@ void 设置::点击(const std::string& 名称) {
         平台.setResolution(0, 0, 全屏);
         偏好().setInt(k全屏, 全屏 ? 1 : 0);
         刷新();
+    } else if (名称 == "关于") {
+        UI::单例().显示面板<关于>(关于::模板, UI层级::上层,
+                                  eng::Callback<关于*>([](关于* p) { p->初始化(); }, "设置::关于"));
     } else if (名称 == "返回") {
         隐藏自己();
+    } else {
+        for (const auto& 选项 : k语言选项) {
+            if (名称 != 选项.按钮) continue;
+            // Every template text follows at once; the texts this screen sets are set again.
+            设置语言(选项.语言);
+            刷新();
+            return;
+        }
     }
 }

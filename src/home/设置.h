@@ -1,6 +1,7 @@
 // The settings screen: the pitch test's timbre (a short note of it plays when one is chosen), the
-// master volume in tenths (heard at once), the pitch test's key labels and full screen, each kept
-// in the preferences as soon as it changes. Escape or "返回" closes it.
+// master volume in tenths (heard at once), the pitch test's key labels, full screen and the
+// language (shown at once), each kept in the preferences as soon as it changes; "关于" opens the
+// credits. Escape or "返回" closes it.
 #pragma once
 
 #include "services/音色表.h"

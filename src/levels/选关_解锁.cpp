@@ -1,6 +1,7 @@
 // The level select's covers and tries (see 选关.h): a paid-out video unlocks its own row's level;
 // a one-try unlock lasts until the test it opened has closed (see 一次解锁.h).
-#include "ads/看广告.h"
+#include "ads/等视频.h"
+#include "engine/ui/text.h"
 #include "levels/一次解锁.h"
 #include "levels/解锁方式.h"
 #include "levels/选关.h"
@@ -39,9 +40,12 @@ void 选关::更新封面(测试种类 测试, int 关卡) {
 }
 
 void 选关::点封面(测试种类 测试, int 关卡) {
-    // With no video ready nothing runs; a video closed before its reward pays nothing.
-    看完广告后(
-        *this, [this, 测试, 关卡] { 解锁(测试, 关卡); }, "选关::解锁");
+    // A video still loading shows on the cover, then plays once ready; a video closed before its
+    // reward pays nothing.
+    列表行* r = 行(测试, 关卡);
+    等视频::请求(
+        *this, r ? r->对象("解锁底板") : nullptr, r ? r->文本("解锁底板/Text") : nullptr,
+        [this, 测试, 关卡] { 解锁(测试, 关卡); }, "选关::解锁");
 }
 
 void 选关::解锁(测试种类 测试, int 关卡) {

@@ -65,12 +65,13 @@ const 构建设置& 构建设置::当前() {
     return s;
 }
 
-void 打开加群链接() {
+bool 打开加群链接() {
     auto& e = eng::Engine::current();
     const auto& link = 构建设置::当前().加群链接;
     if (link.empty()) {
         e.log().warning("no join-group link is set (TINGLI_JOIN_GROUP_URL or join_group_url)");
-        return;
+        return false;
     }
     e.platform().openURL(link);
+    return true;
 }

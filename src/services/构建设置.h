@@ -18,5 +18,5 @@ struct 构建设置 {
     static 构建设置 读取();
 };
 
-// Asks the platform to open the join-group link (logs a line when none is set).
-void 打开加群链接();
+// Asks the platform to open the join-group link; false (and a line in the log) when none is set.
+bool 打开加群链接();

@@ -44,6 +44,20 @@ eng::Text* 文字(eng::GameObject* 父, const char* 名称, float y, float 高, 
     return 提示;
 }
 
+存档提示* 存档提示::当前() {
+    eng::GameObject* 层 = UI::单例().获取层级对象(UI层级::弹层);
+    eng::GameObject* o = 层 ? 层->findChild("存档提示") : nullptr;
+    return o ? o->getComponent<存档提示>() : nullptr;
+}
+
+void 显示提示(const std::string& 标题, const std::string& 说明) {
+    if (auto* 提示 = 存档提示::当前()) 提示->通知(标题, 说明);
+}
+
+void 存档提示::通知(const std::string& 标题, const std::string& 说明) {
+    if (框) 显示(标题, 说明);
+}
+
 void 存档提示::建框() {
     框 = eng::Engine::current().world().create("框", gameObject());
     auto& r = 框->rect();

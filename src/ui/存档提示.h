@@ -1,6 +1,7 @@
 // A short notice on the top layer when the progress cannot be saved ("进度未能保存" with the
 // reason below it), and "进度已保存" once a save works again; it takes no clicks and goes away by
-// itself after a few seconds of game time. The answer log's faults show on it too.
+// itself after a few seconds of game time. The answer log's faults show on it too, and so do the
+// short answers of controls that have nothing else to show (显示提示).
 #pragma once
 
 #include <string>
@@ -23,7 +24,12 @@ class 存档提示 : public eng::Component {
     void 存档结果(bool 成功, const std::string& 原因);
     // The answer log's outcome (see 作答记录::取状态): a failure, or working again after one.
     void 记录结果(bool 成功, const std::string& 说明);
+    // A control's short answer ("感谢支持！"), shown and gone as a save's outcome is.
+    void 通知(const std::string& 标题, const std::string& 说明 = {});
     bool 显示中() const { return 框 && 框->activeSelf(); }
+
+    // The notice on the canvas's top layer; null when there is none.
+    static 存档提示* 当前();
 
     void update() override;
 
@@ -37,3 +43,6 @@ class 存档提示 : public eng::Component {
     double 截止 = 0;
     bool 上次失败 = false;
 };
+
+// Shows a short answer on the notice, when there is one.
+void 显示提示(const std::string& 标题, const std::string& 说明 = {});

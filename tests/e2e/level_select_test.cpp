@@ -98,7 +98,8 @@ class LevelSelectRun : public ProgramRun {
     }
     // The scripts open the select and wait for its last row (rhythm level 10's cover: rows are
     // shown only once every row above them is there; a window's frames are slow on a loaded
-    // machine), then shoot it. Run without videos, that last click does nothing.
+    // machine), then shoot it. Run without videos, that last click leaves its cover waiting for
+    // one ("加载中…").
     std::vector<std::string> freshScript(const std::string& tag) {
         return {"click 自由体验",
                 "click 节奏感测试/解锁底板#7",
@@ -136,8 +137,10 @@ class LevelSelectRun : public ProgramRun {
 
     // Every row listed, covered exactly where `open` says not, and its try button's face drawn
     // exactly on the open rows.
+    // `waiting`: the covered row pressed while no video is ready.
     void expectRows(const e2e::Picture& p, const ShownRows& rows,
-                    const std::set<std::pair<std::string, int>>& alsoOpen) {
+                    const std::set<std::pair<std::string, int>>& alsoOpen,
+                    const std::pair<std::string, int>& waiting = {}) {
         ASSERT_GT(p.width(), 0);
         for (const char* test : {"音感测试", "节奏感测试"}) {
             ASSERT_TRUE(rows.count(test)) << test << " has no rows";
@@ -148,7 +151,10 @@ class LevelSelectRun : public ProgramRun {
                 bool open = l <= 3 || alsoOpen.count({test, l});
                 EXPECT_EQ(r.covered, !open);
                 if (!open) {
-                    EXPECT_EQ(r.cover, l < 9 ? "广告\n永久解锁" : "广告\n解锁1次");
+                    if (waiting == std::pair<std::string, int>{test, l})
+                        EXPECT_EQ(r.cover, "加载中…");
+                    else
+                        EXPECT_EQ(r.cover, l < 9 ? "广告\n永久解锁" : "广告\n解锁1次");
                 }
                 // A strip of the button's face left of its caption.
                 eng::Rect strip{r.tryButton.x + 10, r.tryButton.y + r.tryButton.h * 0.3f, 30,
@@ -175,7 +181,7 @@ TEST_F(LevelSelectRun, HeadlessUnlockIsDrawnSavedAndKeptOverARestart) {
     auto unlocked = picture(scratch / "headless-unlocked.png");
     EXPECT_EQ(fresh.width(), 1920);
     EXPECT_EQ(fresh.height(), 1080);
-    expectRows(fresh, readRows(scratch / "headless-fresh.json"), {});
+    expectRows(fresh, readRows(scratch / "headless-fresh.json"), {}, {"节奏感测试", 10});
     expectRows(unlocked, readRows(scratch / "headless-unlocked.json"),
                {{"音感测试", 4}, {"节奏感测试", 10}});
     keep("headless");
@@ -214,7 +220,7 @@ TEST_F(LevelSelectRun, WindowShowsEveryRowAndTheUnlock) {
     auto unlocked = picture(scratch / "window-unlocked.png");
     EXPECT_EQ(fresh.width(), 1280);
     EXPECT_EQ(fresh.height(), 720);
-    expectRows(fresh, readRows(scratch / "window-fresh.json"), {});
+    expectRows(fresh, readRows(scratch / "window-fresh.json"), {}, {"节奏感测试", 10});
     expectRows(unlocked, readRows(scratch / "window-unlocked.json"),
                {{"音感测试", 4}, {"节奏感测试", 10}});
     keep("window");

@@ -160,6 +160,15 @@ TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
     check("levels");
     clickPath("选择关卡/返回");
 
+    clickPath("设置");
+    e().runFor(0.3);
+    check("settings");
+    clickPath("设置/关于");
+    e().runFor(0.3);
+    check("credits");
+    clickPath("关于/返回");
+    clickPath("设置/返回");
+
     // Twelve runs (the figures line then compares the last ten with the two before), the best
     // ones with three-digit totals.
     for (int i = 0; i < 12; ++i) {

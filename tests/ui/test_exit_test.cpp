@@ -2,6 +2,8 @@
 // and practice), by Escape and by a click on "返回": free play and practice leave at once, a
 // challenge run asks "结束本次闯关？" first, and each of its answers (是, Return; 否, Escape) does
 // what it says. Whatever was sounding when the screen was left is silent in the mix after it.
+// Also: a confirmed exit keeps the saved pass, and the line of instruction under the level line
+// goes after a pass, for good.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,10 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "exercises/练习面板.h"
+#include "pitch/音感测试.h"
+#include "records/存档.h"
+#include "records/玩家.h"
+#include "records/资源.h"
 #include "support/engine_fixture.h"
 #include "support/game_start.h"
 #include "support/key_press.h"
@@ -192,5 +198,85 @@ std::string caseName(const ::testing::TestParamInfo<Case>& row) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TestExitTest, ::testing::ValuesIn(kCases), caseName);
+
+}  // namespace
+
+namespace {
+
+// The fixture of the cases below: the game started with its real start-up.
+class TestExitRecord : public testsupport::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(testsupport::startTheGame(e())) << logText();
+    }
+    void restart() {
+        makeEngine();
+        ASSERT_TRUE(testsupport::startTheGame(e())) << logText();
+    }
+    static eng::GameObject* in(面板* p, const std::string& n) {
+        if (!p) return nullptr;
+        auto it = p->UI对象.find(n);
+        return it != p->UI对象.end() ? it->second.对象 : nullptr;
+    }
+    template <class T>
+    T* shown(const char* path) {
+        return UI::单例().获取面板<T>(path);
+    }
+    // The pitch test's notes picked, then submitted: passed.
+    void passPitch() {
+        auto* p = shown<音感测试>(kPitch);
+        ASSERT_NE(p, nullptr);
+        e().runFor(3.0 + 0.5 * p->当前关卡 + 0.05);
+        for (int k : std::vector<int>(p->当前关卡音色))
+            click(in(p, std::to_string(k)));
+        click(in(p, "提交"));
+    }
+    bool lineShown(const char* path) {
+        auto* o = in(UI::单例().获取面板<面板>(path), "操作说明");
+        return o && o->activeInHierarchy();
+    }
+};
+
+// A pass saved before the exit stays; the run's part never saved (its rhythm test) goes, and
+// the record in play is the saved one.
+TEST_F(TestExitRecord, ConfirmingKeepsWhatWasSavedAndNothingMore) {
+    click(in(UI::单例().获取面板<面板>(kHome), "闯关模式"));
+    passPitch();
+    click(in(shown<测试面板>(kPitch), "提交"));  // 确定: recorded and saved, level 2
+    testsupport::pressKey(e(), eng::Scancode::Escape);
+    testsupport::pressKey(e(), eng::Scancode::Return);
+    e().frame();
+    ASSERT_EQ(shown<测试面板>(kPitch), nullptr);
+    const ::玩家 saved = 存档::单例().读取存档();
+    ASSERT_EQ(saved.闯关字典.大小(), 1u);
+    EXPECT_EQ(saved.闯关字典.第(0).second.音感测试最高成绩, 1) << "the saved pass was lost";
+    EXPECT_TRUE(*资源::单例().玩家 == saved) << "the record in play is not the saved one";
+}
+
+TEST_F(TestExitRecord, TheLineOfInstructionShowsUntilAPassAlsoAfterARestart) {
+    导航::当前()->体验(测试种类::音感, 1);
+    e().frame();
+    EXPECT_TRUE(lineShown(kPitch));
+    EXPECT_EQ(in(shown<面板>(kPitch), "操作说明")->getComponent<eng::Text>()->text,
+              "选出你听到的音，然后确定提交");
+    passPitch();
+    EXPECT_FALSE(lineShown(kPitch)) << "still shown after the pass";
+    e().frame();  // the preferences are written at the end of the frame
+    restart();
+    导航::当前()->体验(测试种类::音感, 1);
+    e().frame();
+    EXPECT_FALSE(lineShown(kPitch)) << "back after a restart";
+    // The rhythm test's own line: not passed there yet, shown once its long note has gone.
+    testsupport::pressKey(e(), eng::Scancode::Escape);
+    e().frame();
+    导航::当前()->体验(测试种类::节奏感, 1);
+    e().frame();
+    EXPECT_FALSE(lineShown(kRhythm)) << "over the demonstration's note";
+    e().runFor(32 * 0.23 + 0.05);
+    EXPECT_TRUE(lineShown(kRhythm));
+    EXPECT_EQ(in(shown<面板>(kRhythm), "操作说明")->getComponent<eng::Text>()->text,
+              "标出你听到的节拍，然后确定提交");
+}
 
 }  // namespace

@@ -17,7 +17,7 @@ class 结束确认 : public 面板 {
     void 初始化(std::function<void()> 是) { 是_ = std::move(是); }
 
     void 点击(const std::string& 名称) override;
-    // Return and Keypad Enter confirm.
+    // Return and Keypad Enter confirm (unless Tab has focused a button: they press that one).
     bool 按键(const eng::KeyEvent& 键) override;
 
   private:

@@ -31,7 +31,7 @@ enum class Screen { Pitch, Rhythm, Exercise };
 enum class Mode { Run, Free, Practice };
 enum class Way { Escape, Click };
 // After the confirm: none asked (it is not shown), or its answers.
-enum class Answer { None, ClickYes, Return, ClickNo, Escape };
+enum class Answer { None, ClickYes, Return, ClickNo, Escape, TabToNoThenReturn };
 
 struct Case {
     const char* name;
@@ -58,6 +58,8 @@ const Case kCases[] = {
     {"RhythmRunEscapeThenReturn", Screen::Rhythm, Mode::Run, Way::Escape, Answer::Return, true},
     {"RhythmRunClickThenYes", Screen::Rhythm, Mode::Run, Way::Click, Answer::ClickYes, true},
     {"RhythmRunClickThenEscape", Screen::Rhythm, Mode::Run, Way::Click, Answer::Escape, false},
+    {"PitchRunTabToNoThenReturn", Screen::Pitch, Mode::Run, Way::Escape, Answer::TabToNoThenReturn,
+     false},
 };
 
 constexpr const char* kPitch = "UI/音感测试/音感测试";
@@ -143,6 +145,11 @@ class TestExitTest : public testsupport::EngineTest, public ::testing::WithParam
                 break;
             case Answer::Escape:
                 testsupport::pressKey(e(), eng::Scancode::Escape);
+                break;
+            case Answer::TabToNoThenReturn:  // 是, then 否
+                testsupport::pressKey(e(), eng::Scancode::Tab);
+                testsupport::pressKey(e(), eng::Scancode::Tab);
+                testsupport::pressKey(e(), eng::Scancode::Return);
                 break;
         }
         e().frame();

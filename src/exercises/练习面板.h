@@ -23,7 +23,6 @@
 #include "engine/scene/rect_transform.h"
 #include "services/弱项练习.h"
 #include "services/练习题.h"
-#include "services/音色表.h"
 #include "services/预载.h"
 #include "ui/测试面板.h"
 
@@ -71,7 +70,7 @@ class 练习面板 : public 测试面板 {
     void 设置(int 关卡, bool 复用) override;
     void 播放关卡() override;
     std::vector<键判定> 判定表() const override;
-    void 点键(const std::string& 名称) override;  // answer keys, 退格, level arrows, back
+    void 点键(const std::string& 名称) override;  // answer keys, 退格, level arrows
     int 已得分() const override { return 答对_; }
     void 记下通过() override {}
     void 测试完成(bool 通过) override;
@@ -97,8 +96,7 @@ class 练习面板 : public 测试面板 {
     std::vector<int> 序列_;  // the answer entered note by note
     int 第几题_ = 1;
     int 答对_ = 0;
-    bool 轮完_ = false;  // the round's last verdict is shown
-    音色表 音色_;
+    bool 轮完_ = false;                           // the round's last verdict is shown
     std::optional<eng::RectTransform> 谱原位_;    // the staff's place in the template
     std::optional<弱项练习::练习权重> 练习权重_;  // a practice round's
 };

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/loop/routine.h"
-#include "services/音色表.h"
 #include "services/预载.h"
 #include "ui/测试面板.h"
 
@@ -64,6 +63,5 @@ class 音感测试 : public 测试面板 {
     void 建键位提示();
     void 切换键位提示();
 
-    音色表 音色_;
     eng::GameObject* 键位提示_ = nullptr;  // the labels' group, on the keyboard above the keys
 };

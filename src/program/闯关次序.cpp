@@ -50,3 +50,11 @@ void 闯关次序::节奏感测试完成(面板& 节奏感测试, bool 通过) {
     存档::单例().保存存档();
     UI::单例().隐藏面板(节奏感测试.g->name());
 }
+
+void 闯关次序::中途结束(面板& 测试) {
+    // What a closed window leaves is the save file: the record is read back from it, so the
+    // part of the run never saved (a run without a recorded pass, its being the current one)
+    // does not reach a later save either.
+    if (资源::已创建() && 资源::单例().玩家) *资源::单例().玩家 = 存档::单例().读取存档();
+    UI::单例().隐藏面板(测试.g->name());
+}

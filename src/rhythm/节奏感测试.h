@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/loop/routine.h"
-#include "services/音色表.h"
+#include "services/节拍钟.h"
 #include "services/预载.h"
 #include "ui/测试面板.h"
 
@@ -30,8 +30,9 @@ class 节奏感测试 : public 测试面板 {
     std::vector<std::pair<std::string, std::string>> 一阶段选中按键;  // key -> timbre, in order lit
     bool& 按键可点 = 键组_.可点;  // key clicks are taken only while true
 
-    // Its keys: the arrows move the focus over the grid, Space marks the focused grid key,
-    // Backspace clears its mark, Return presses button 2.
+    // Its keys: the arrows move the focus over the grid, Space marks the focused grid key (while
+    // "跳过" shows, Space skips the demonstration), Backspace clears its mark, Return presses
+    // button 2.
     bool 按键(const eng::KeyEvent& 键) override;
     void awake() override;
 
@@ -63,12 +64,19 @@ class 节奏感测试 : public 测试面板 {
     void 同步选择();
 
     eng::Routine 一阶段();
-    eng::Routine 二阶段();
+    // `起点`: the engine time of its first beat (one of the demonstration's beats, after a skip);
+    // negative: now.
+    eng::Routine 二阶段(double 起点);
+    void 收起示范();  // the demonstration's lit keys unlit, the icon back, "跳过" hidden
+    void 跳过示范();
+    void 显示跳过(bool 显示);
+    bool 可跳过() const;
     void 图标前进(int 拍);
     void 图标复位();
 
     std::string 焦点网格键() const;
     void 移动网格焦点(int 行, int 拍);
 
-    音色表 音色_;
+    节拍钟 示范钟_;          // the demonstration's, while it plays
+    bool 示范听过_ = false;  // heard whole once on this screen: it may be skipped from now on
 };

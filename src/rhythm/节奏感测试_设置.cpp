@@ -42,7 +42,9 @@ std::map<std::string, std::vector<std::string>> 空选择() {
                N_("您的节奏感很棒"), {0, 0}),
       clap{9, 13},
       hat{1, 3, 5, 7},
-      kick{11, 15} {}
+      kick{11, 15} {
+    设操作说明(N_("标出你听到的节拍，然后确定提交"), "节奏感测试已过一关");
+}
 
 所需资源 节奏感测试::所需() {
     所需资源 r{{"UI/节奏感测试/节奏感测试", "UI/音感测试/对", "UI/音感测试/错"}, {}};
@@ -54,11 +56,13 @@ std::map<std::string, std::vector<std::string>> 空选择() {
 void 节奏感测试::awake() {
     面板::awake();
     音色_.载入(所需().声音);
+    显示跳过(false);
 }
 
 void 节奏感测试::设置(int 级, bool 复用) {
     // The icon of a stopped playback goes back to its rest (where it already is otherwise).
     图标复位();
+    显示跳过(false);
     关卡 = 级;
     玩家点击按键 = 空选择();
     if (!复用) 确定播放按键(级);
@@ -135,6 +139,10 @@ void 节奏感测试::同步选择() {
 }
 
 void 节奏感测试::点键(const std::string& 名称) {
+    if (名称 == "跳过") {
+        跳过示范();
+        return;
+    }
     if (!键组_.有(名称) || !按键可点) return;
     // Marking sounds the timbre at once; unmarking is silent.
     if (!键组_.选了(名称)) 播放(键组_.所属(名称));

@@ -1,7 +1,8 @@
 // Rhythm test from the keyboard: the arrows move the focus over the 48 grid keys (rows clap, hat,
 // kick; beats 1 to 16; wrapping at the edges), Space marks or unmarks the focused key as a click
 // does, Backspace clears its mark, Return presses button 2 ("提交"). While a phase plays the
-// focus moves but nothing marks. Space with the focus off the grid presses the focused button.
+// focus moves but nothing marks. Space with the focus off the grid presses the focused button;
+// while "跳过" shows, Space skips the demonstration.
 #include "records/规则.h"
 #include "rhythm/节奏感测试.h"
 #include "ui/焦点.h"
@@ -49,6 +50,10 @@ bool 节奏感测试::按键(const eng::KeyEvent& 键) {
             按下按钮("提交");
             return true;
         case S::Space: {
+            if (可跳过()) {
+                按下按钮("跳过");
+                return true;
+            }
             const std::string k = 焦点网格键();
             if (k.empty()) return false;
             按下按钮(k);  // the click's rules: marks only while the keys are clickable

@@ -14,6 +14,8 @@ void 声明偏好范围(eng::Prefs& 存储) {
     存储.setFloatRange("主音量", 0, 1);       // the settings screen's volume, over both
     存储.setIntRange("音色", 0, 音色数 - 1);  // the pitch test's timbre (音色选择.h)
     存储.setIntRange("键位提示", 0, 1);
+    存储.setIntRange("音感测试已过一关", 0, 1);  // 1: the test's line of instruction is gone
+    存储.setIntRange("节奏感测试已过一关", 0, 1);
     存储.setIntRange("广告播放次数", 0, INT_MAX);
 }
 

@@ -1,6 +1,7 @@
 // The screen's clips (see 音色表.h).
 #include "services/音色表.h"
 
+#include "engine/loop/engine.h"
 #include "services/音效.h"
 #include "toolkit/加载资源.h"
 
@@ -18,9 +19,18 @@ bool 音色表::有(const std::string& 路径) const {
     return it != 表_.end() && it->second;
 }
 
-bool 音色表::播放(const std::string& 路径) const {
+bool 音色表::播放(const std::string& 路径) {
     auto it = 表_.find(路径);
     if (it == 表_.end() || !it->second) return false;
-    音效::单例().播放短音(it->second);
+    eng::AudioSystem* a = eng::Engine::current().audio();
+    std::erase_if(响着_, [a](eng::VoiceId v) { return !a || !a->isPlaying(v); });
+    if (const eng::VoiceId v = 音效::单例().播放短音(it->second)) 响着_.push_back(v);
     return true;
+}
+
+void 音色表::停止() {
+    if (eng::AudioSystem* a = eng::Engine::current().audio())
+        for (eng::VoiceId v : 响着_)
+            a->stop(v);
+    响着_.clear();
 }

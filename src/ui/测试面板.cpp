@@ -8,15 +8,20 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "records/规则.h"
+#include "services/偏好.h"
 #include "services/语言.h"
+#include "ui/UI.h"
 #include "ui/五线谱.h"
+#include "ui/结束确认.h"
 #include "ui/闯关流程.h"
 
 测试面板::测试面板(std::vector<std::string> 键名, 按键组::外观 外观, std::string 通过语,
                    eng::Vec2 标记位置)
     : 键组_(*this, std::move(键名), std::move(外观)),
       通过语_(std::move(通过语)),
-      标记位置_(标记位置) {}
+      标记位置_(标记位置) {
+    返回按钮 = "返回";  // Escape
+}
 
 测试面板::作答监听& 测试面板::监听_() {
     static 作答监听 听;
@@ -41,6 +46,7 @@ void 测试面板::初始化(int 关卡, 游戏模式 模式, bool 复用) {
         行->fontSize = 关卡字号_;
     }
     显示按钮();
+    显示操作说明();
     播放关卡();
 }
 
@@ -59,6 +65,8 @@ void 测试面板::点击(const std::string& 名称) {
         按钮1事件();
     else if (名称 == "提交")
         按钮2事件();
+    else if (名称 == "返回")
+        返回();
     else
         点键(名称);
 }
@@ -202,7 +210,52 @@ void 测试面板::显示谱(const 练习::谱面& 面) {
 }
 
 void 测试面板::判定后(const 答卷& 答) {
+    if (答.通过 && 说明键_) {
+        偏好().setInt(说明键_, 1);
+        显示操作说明();
+    }
     if (监听_()) 监听_()(*this, 答);
+}
+
+void 测试面板::显示操作说明() {
+    auto it = UI对象.find("操作说明");
+    if (it == UI对象.end()) return;
+    // It gives way to a longer note of the screen's own in the same place ("提示") while one shows.
+    auto 提示 = UI对象.find("提示");
+    const bool 让位 = 提示 != UI对象.end() && 提示->second.对象->activeSelf();
+    const bool 显示 = 说明_ && 说明键_ && !让位 && 偏好().getInt(说明键_, 0) == 0;
+    if (显示) 设文本("操作说明", tr(说明_));
+    it->second.对象->setActive(显示);
+}
+
+void 测试面板::停下() {
+    stopAllRoutines();
+    音色_.停止();
+}
+
+// Free play and practice leave at once, back to where they came from; a challenge run asks
+// first, and the test plays on under the question until it is answered.
+void 测试面板::返回() {
+    if (模式() != 游戏模式::闯关) {
+        停下();
+        隐藏自己();
+        return;
+    }
+    const std::string 名 = g->name();
+    UI::单例().显示面板<结束确认>(结束确认::模板, UI层级::弹层,
+                                  eng::Callback<结束确认*>(
+                                      [名](结束确认* 问) {
+                                          问->初始化([名] {
+                                              auto* 测 = UI::单例().获取面板<测试面板>(名);
+                                              if (!测) return;
+                                              测->停下();
+                                              if (auto* 流程 = 闯关流程::当前())
+                                                  流程->中途结束(*测);
+                                              else
+                                                  测->隐藏自己();
+                                          });
+                                      },
+                                      "测试面板::结束确认"));
 }
 
 void 测试面板::广告复活() {

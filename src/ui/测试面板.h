@@ -12,6 +12,11 @@
 //              test's part of the run (free play: "确定" closes)
 //   passed     the test's praise and "确定": both record the pass and go to the next level
 //              (free play: both close)
+// "返回" (and Escape) leaves at any time: free play and practice close at once; a challenge run
+// asks first ("结束本次闯关？", 结束确认.h) and, confirmed, ends the run as a closed window would
+// (闯关流程::中途结束). Either way the routines and every sound the screen started stop first.
+// Under the level line the test may show a line of instruction (操作说明) until the player has
+// passed one of its levels, in any mode; a preference keeps that it was passed.
 #pragma once
 
 #include <functional>
@@ -20,6 +25,7 @@
 
 #include "engine/core/math.h"
 #include "services/练习题.h"
+#include "services/音色表.h"
 #include "ui/按键组.h"
 #include "ui/测试阶段.h"
 #include "ui/记谱.h"
@@ -52,7 +58,8 @@ class 测试面板 : public 面板 {
     bool 练习中 = false;   // this level is practice (a revive keeps it)
     double 播完时刻 = -1;  // engine time at which this try's playback ended; -1 before
 
-    // "再听一遍" and "提交" press the result buttons; any other name is the test's (点键).
+    // "再听一遍" and "提交" press the result buttons, "返回" leaves (see above); any other name
+    // is the test's (点键).
     void 点击(const std::string& 名称) final;
 
     // One judged answer, as 判定后 receives it. Keys are named as on the screen ("1" to "25",
@@ -80,6 +87,17 @@ class 测试面板 : public 面板 {
     // `标记位置`: where a verdict mark sits on its key.
     测试面板(std::vector<std::string> 键名, 按键组::外观 外观, std::string 通过语,
              eng::Vec2 标记位置);
+
+    // The line of instruction under the level line (the template's object "操作说明"): `说明`
+    // (translated where shown) until a level has been passed, which the preference `偏好键`
+    // keeps (1).
+    void 设操作说明(const char* 说明, const char* 偏好键) {
+        说明_ = 说明;
+        说明键_ = 偏好键;
+    }
+    // Shows or hides that line as things stand; it gives way to the template's "提示" while that
+    // shows (a screen that hides its 提示 calls this).
+    void 显示操作说明();
 
     // One key of an answer: whether the level sounded it and whether the player picked it.
     struct 键判定 {
@@ -128,6 +146,7 @@ class 测试面板 : public 面板 {
     void 设标记位置(eng::Vec2 位置) { 标记位置_ = 位置; }
 
     按键组 键组_;  // the test's keys; 键组_.可点 is the switch for key clicks
+    音色表 音色_;  // the test's clips; what they sound is stopped when the screen is left
 
   private:
     static 作答监听& 监听_();
@@ -138,10 +157,14 @@ class 测试面板 : public 面板 {
     void 广告复活();
     void 设阶段(测试阶段 阶段) { 测试状态 = static_cast<int>(阶段); }
     void 设按钮文本(const char* 名称, const std::string& 文本);
+    void 返回();
+    void 停下();  // the routines and the sounds
 
     std::string 通过语_;
     eng::Vec2 标记位置_;
     五线谱* 谱_ = nullptr;
     bool 复活_ = false;
     int 关卡字号_ = 0;  // the level line's size in the template (0 before it is read)
+    const char* 说明_ = nullptr;
+    const char* 说明键_ = nullptr;
 };

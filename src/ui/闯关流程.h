@@ -19,6 +19,9 @@ class 闯关流程 {
     // The rhythm test is over (its last level passed and recorded, or a failure confirmed): the
     // run has ended and the home screen is uncovered.
     virtual void 节奏感测试完成(面板& 节奏感测试, bool 通过) = 0;
+    // The player left the run from `测试` (its "返回", confirmed): the run ends as a window
+    // closed mid-run ends it, keeping only what was saved; the home screen is uncovered.
+    virtual void 中途结束(面板& 测试) = 0;
 
     // The implementation in use; null until the program has set one.
     static 闯关流程* 当前() { return 当前_; }

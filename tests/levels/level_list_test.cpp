@@ -242,6 +242,8 @@ namespace {
 
 // Escape is the level select's back button, but only while it is the topmost screen: during a
 // try it belongs to the test, which has no back button.
+// Escape goes back one screen at a time: a test tried from the list closes back to the list,
+// then the list closes.
 TEST_F(LevelSelectTest, EscapeGoesBackOnlyWhileTheListIsOnTop) {
     ASSERT_NE(open(), nullptr);
     click(row(测试种类::音感, 1)->对象("体验按钮"));
@@ -249,10 +251,8 @@ TEST_F(LevelSelectTest, EscapeGoesBackOnlyWhileTheListIsOnTop) {
     ASSERT_NE(UI::单例().获取面板<面板>(kPitch), nullptr);
     testsupport::pressKey(e(), eng::Scancode::Escape);
     e().frame();
-    EXPECT_NE(UI::单例().获取面板<面板>(kPitch), nullptr);
-    EXPECT_NE(select(), nullptr);
-    UI::单例().隐藏面板(kPitch);
-    e().frame();
+    EXPECT_EQ(UI::单例().获取面板<面板>(kPitch), nullptr) << "the test on top closed";
+    EXPECT_NE(select(), nullptr) << "the list under it closed too";
     testsupport::pressKey(e(), eng::Scancode::Escape);
     e().frame();
     EXPECT_EQ(select(), nullptr);

@@ -1,6 +1,7 @@
 // The rhythm test as a listener hears it, in the offline mix: every sound of both phases starts
-// within a millisecond of the 0.23 s grid started by beat 1, under frames of 10 to 40 ms; a
-// mark sounds its timbre in the frame of its click; an unmark is silent.
+// within a millisecond of the 0.23 s grid started by beat 1, under frames of 10 to 40 ms, also
+// when the demonstration is skipped; a mark sounds its timbre in the frame of its click; an
+// unmark is silent.
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -8,6 +9,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/audio/wav.h"
 #include "rhythm_fixture.h"
+#include "support/key_press.h"
 #include "support/signal_analysis.h"
 
 namespace {
@@ -80,6 +82,46 @@ TEST_F(RhythmTest, EveryBeatOfBothPhasesStartsWithinAMillisecondOfTheGrid) {
     EXPECT_EQ(heard,
               8 + 16 + int(p->当前关卡音色.at("clap").size() + p->当前关卡音色.at("kick").size()));
     RecordProperty("worst_onset_ms", std::to_string(worst));
+}
+
+// Heard once, the demonstration is skipped by Space during the replay's: the pattern starts on
+// the demonstration's next beat and every one of its sounds keeps that grid.
+TEST_F(RhythmTest, ASkippedDemonstrationStartsThePatternOnItsNextBeatOnTheGrid) {
+    start(/*withMixer=*/true, 0.010, 0.040);
+    auto* p = openFreePlay(7);
+    e().runFor(kPlayback + 1.0);  // heard whole, and rung away
+    click(named("再听一遍"));
+    const double t0 = e().time();  // the replay's beat 1
+    e().runFor(5.4 * kBeat);
+    testsupport::pressKey(e(), eng::Scancode::Space);
+    const double skipped = e().time();
+    const int next = static_cast<int>(std::floor((skipped - t0) / kBeat)) + 1;
+    ASSERT_LT(next, 16);
+    e().runFor(16 * kBeat + 0.5);
+    const std::vector<float> left = audio_test::leftChannel(mixer->captured());
+    const std::map<std::string, std::vector<float>> clips{
+        {"clap", drum("clap")}, {"hat", drum("hat")}, {"kick", drum("kick")}};
+    int heard = 0;
+    for (int b = 1; b <= 16; ++b) {
+        const double at = t0 + (next + b - 1) * kBeat;
+        if (b == 1) {
+            EXPECT_GT(at, skipped);
+            EXPECT_LE(at - skipped, kBeat) << "the pattern did not start on the next beat";
+        }
+        const auto ideal = static_cast<size_t>(std::llround((at + mixer->lookAhead()) * kRate));
+        ASSERT_LT(ideal + size_t(0.1 * kRate), left.size());
+        for (const std::string t : {"clap", "hat", "kick"}) {
+            if (!has(p->当前关卡音色.at(t), b)) continue;
+            SCOPED_TRACE("pattern beat " + std::to_string(b) + " " + t);
+            long onset = onsetNear(left, ideal, clips.at(t));
+            ASSERT_GE(onset, 0) << "no " << t << " on its beat";
+            double ms = (onset - long(ideal)) * 1000.0 / kRate;
+            EXPECT_LE(std::abs(ms), 1.0) << "onset off by " << ms << " ms";
+            ++heard;
+        }
+    }
+    EXPECT_EQ(heard,
+              16 + int(p->当前关卡音色.at("clap").size() + p->当前关卡音色.at("kick").size()));
 }
 
 TEST_F(RhythmTest, AMarkSoundsItsTimbreInTheFrameOfItsClickAndAnUnmarkIsSilent) {

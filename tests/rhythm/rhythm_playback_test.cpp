@@ -1,9 +1,11 @@
 // The two playback phases seen on the screen: the demonstration lights its keys beat by beat and
 // puts them back at rest, phase two lights nothing, the icon stands over the sounding column,
-// the keys and buttons stay dead until the last beat, and the hint goes at the first answer.
+// the keys and buttons stay dead until the last beat, and the hint goes at the first answer;
+// "跳过" shows only during a demonstration heard before, and takes it away at once.
 #include <gtest/gtest.h>
 
 #include "rhythm_fixture.h"
+#include "support/key_press.h"
 
 namespace {
 
@@ -106,6 +108,47 @@ TEST_F(RhythmTest, AReplayKeepsTheMarksAndTheHintStaysGone) {
     EXPECT_TRUE(p->按键可点);
     EXPECT_EQ(text("按钮1文本"), "再听一遍（剩余0遍）");
     EXPECT_EQ(p->测试状态, 0);
+}
+
+}  // namespace
+
+namespace {
+
+bool shown(eng::GameObject* o) {
+    return o->activeInHierarchy();
+}
+
+TEST_F(RhythmTest, SkipShowsOnlyDuringADemonstrationHeardBeforeAndEndsIt) {
+    auto* p = openFreePlay(3);
+    ASSERT_NE(p, nullptr);
+    eng::GameObject* skip = named("跳过");
+    e().runFor(5 * kBeat);
+    EXPECT_FALSE(shown(skip)) << "the first demonstration is not yet heard";
+    testsupport::pressKey(e(), eng::Scancode::Space);
+    e().runFor(4.5 * kBeat);  // into beat 10
+    EXPECT_EQ(look("clap", 9), "图片/选中方块") << "Space skipped the first demonstration";
+    EXPECT_FALSE(shown(skip));
+    listen();
+    click(named("再听一遍"));
+    e().runFor(3.5 * kBeat);
+    EXPECT_TRUE(shown(skip)) << "no skip on the replay";
+    EXPECT_EQ(look("hat", 3), "图片/选中方块");
+    click(skip);
+    EXPECT_FALSE(shown(skip)) << "still shown after the skip";
+    for (int b : {1, 3})
+        EXPECT_EQ(look("hat", b), "图片/hat") << "the demonstration's lights stayed on";
+    EXPECT_FALSE(p->按键可点);
+    e().runFor(17 * kBeat);  // the pattern, a beat at most after the skip
+    EXPECT_TRUE(p->按键可点) << "the pattern did not follow the skip";
+    EXPECT_TRUE(interactable("提交"));
+    // A new screen has heard nothing.
+    answerPattern();
+    click(named("提交"));  // free play: 确定 closes
+    e().frame();
+    ASSERT_EQ(rhythm(), nullptr);
+    p = openFreePlay(3);
+    e().runFor(2 * kBeat);
+    EXPECT_FALSE(shown(named("跳过")));
 }
 
 }  // namespace

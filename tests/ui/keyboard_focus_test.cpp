@@ -153,16 +153,17 @@ TEST_F(KeyboardFocus, ReturnAndSpacePressTheFocusedButtonAndANewScreenTakesTheFo
     EXPECT_EQ(focused(), "") << "the home screen's button is covered now";
     EXPECT_FALSE(焦点::单例().框可见());
 
-    // The pitch test while it plays: the 25 keys left to right, the buttons (off) skipped.
-    std::vector<std::string> keys;
+    // The pitch test while it plays: "返回" (top left), the 25 keys left to right, the buttons
+    // (off) skipped.
+    std::vector<std::string> keys{"返回"};
     for (int k = 1; k <= 25; ++k)
         keys.push_back(std::to_string(k));
-    keys.push_back("1");
-    EXPECT_EQ(walk(Scancode::Right, 26), keys);
+    keys.push_back("返回");
+    EXPECT_EQ(walk(Scancode::Right, 27), keys);
     e().runFor(3.6);  // the listening stage over: both buttons on
-    EXPECT_EQ(walk(Scancode::Tab, 3), (std::vector<std::string>{"2", "3", "4"}));
+    EXPECT_EQ(walk(Scancode::Tab, 3), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(walk(Scancode::Tab, 5, true),
-              (std::vector<std::string>{"3", "2", "1", "提交", "再听一遍"}))
+              (std::vector<std::string>{"2", "1", "返回", "提交", "再听一遍"}))
         << "the buttons, below the keyboard, come last";
 }
 

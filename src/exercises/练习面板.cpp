@@ -52,18 +52,26 @@ eng::Rect 在根中(const eng::GameObject& o, const eng::GameObject& 根) {
 constexpr float k谱带最低 = 180, k谱带边距 = 14, k谱最高 = 340, k谱最宽 = 1400;
 }  // namespace
 
-// At rest, picked and wrong: each key's picture ends with its parent's name (the names' "选项",
-// the keyboard's "白键" and "黑键"), as the pitch test's keyboard has them.
+// At rest, picked, wrong and right: each key's picture ends with its parent's name (the names'
+// "选项", the keyboard's "白键" and "黑键"), as the pitch test's keyboard has them. The right
+// answer is shown as right whether it was picked or not: green with the right mark.
 练习面板::练习面板()
-    : 测试面板(答案键名(), 按键组::外观{{"图片/", true}, {"图片/选中", true}, {"图片/错误", true}},
-               "", {-180, 4}) {}
+    : 测试面板(答案键名(),
+               按键组::外观{{"图片/", true},
+                            {"图片/选中", true},
+                            {"图片/错误", true},
+                            {"图片/正确", true},
+                            {"图片/正确", true}},
+               "", {-180, 4}) {
+    设漏选标记(对标记);
+}
 
 const char* 练习面板::模板之于(练习种类 种类) {
     return 种类 == 练习种类::听写 ? "UI/练习/听写" : "UI/练习/练习";
 }
 
 所需资源 练习面板::所需() {
-    所需资源 r{{"UI/练习/练习", "UI/练习/听写", "UI/音感测试/对", "UI/音感测试/错"}, {}};
+    所需资源 r{{"UI/练习/练习", "UI/练习/听写", 对标记, 错标记}, {}};
     for (int n = 练习::最低音; n <= 练习::最高音; ++n)
         r.声音.push_back(音色路径(n));
     return r;

@@ -19,9 +19,11 @@ double 练习面板::拍长() const {
     return 0.8;
 }
 
+// While the question sounds, its options take no clicks and look it.
 void 练习面板::播放关卡() {
     设按钮可交互(false);
     键组_.可点 = false;
+    键组_.设可交互(false);
     startRoutine(奏(题_.步, 拍长(), 题_.前奏步数, true));
 }
 
@@ -46,6 +48,7 @@ eng::Routine 练习面板::奏(std::vector<std::vector<int>> 步, double 长, in
     播完时刻 = 问.拍(问数);
     设按钮可交互(true);
     键组_.可点 = true;
+    键组_.设可交互(true);
 }
 
 // The question's own notes again (not the cadence), at the question's pace, from now.

@@ -31,13 +31,15 @@ std::vector<std::string> 琴键名() {
 // Keys that look alike share a parent, whose name ends each of their pictures' paths. A verdict
 // mark sits just above its key's centre.
 音感测试::音感测试()
-    : 测试面板(琴键名(), 按键组::外观{{"图片/", true}, {"图片/选中", true}, {"图片/错误", true}},
+    : 测试面板(琴键名(),
+               按键组::外观{
+                   {"图片/", true}, {"图片/选中", true}, {"图片/错误", true}, {"图片/漏选", true}},
                N_("您的音感很棒"), {0, 50}) {
     设操作说明(N_("选出你听到的音，然后确定提交"), "音感测试已过一关");
 }
 
 所需资源 音感测试::所需() {
-    所需资源 r{{"UI/音感测试/音感测试", "UI/音感测试/对", "UI/音感测试/错"}, {}};
+    所需资源 r{{"UI/音感测试/音感测试", 对标记, 错标记, 漏标记}, {}};
     for (int k = 1; k <= 规则::琴键数; ++k)
         r.声音.push_back(音色路径(k));
     return r;

@@ -38,7 +38,10 @@ std::map<std::string, std::vector<std::string>> 空选择() {
 // mark sits on its key's centre.
 节奏感测试::节奏感测试()
     : 测试面板(全部键名(),
-               按键组::外观{{"图片/", true}, {"图片/选中方块", false}, {"图片/错误方块", false}},
+               按键组::外观{{"图片/", true},
+                            {"图片/选中方块", false},
+                            {"图片/错误方块", false},
+                            {"图片/漏选方块", false}},
                N_("您的节奏感很棒"), {0, 0}),
       clap{9, 13},
       hat{1, 3, 5, 7},
@@ -47,7 +50,7 @@ std::map<std::string, std::vector<std::string>> 空选择() {
 }
 
 所需资源 节奏感测试::所需() {
-    所需资源 r{{"UI/节奏感测试/节奏感测试", "UI/音感测试/对", "UI/音感测试/错"}, {}};
+    所需资源 r{{"UI/节奏感测试/节奏感测试", 对标记, 错标记, 漏标记}, {}};
     for (const auto& s : 音色())
         r.声音.push_back(声音路径(s));
     return r;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "services/方法.h"
 #include "ui/面板.h"
 
@@ -29,12 +30,32 @@ void 按键组::设样子(const std::string& 名称, 样子 新样子) const {
     if (!k) return;
     auto* img = k->getComponent<eng::Image>();
     if (!img) return;
-    const 键图& 图 = 新样子 == 样子::静止   ? 外观_.静止
-                     : 新样子 == 样子::选中 ? 外观_.选中
-                                            : 外观_.错误;
-    if (图.接父名 && !k->parent()) return;
+    const 键图* 图 = &外观_.静止;
+    switch (新样子) {
+        case 样子::静止:
+            break;
+        case 样子::选中:
+            图 = &外观_.选中;
+            break;
+        case 样子::错误:
+            图 = &外观_.错误;
+            break;
+        case 样子::漏选:
+            图 = 外观_.漏选.路径.empty() ? &外观_.错误 : &外观_.漏选;
+            break;
+        case 样子::正确:
+            图 = 外观_.正确.路径.empty() ? &外观_.选中 : &外观_.正确;
+            break;
+    }
+    if (图->接父名 && !k->parent()) return;
     img->sprite =
-        方法::单例().加载<eng::Sprite>(图.接父名 ? 图.路径 + k->parent()->name() : 图.路径);
+        方法::单例().加载<eng::Sprite>(图->接父名 ? 图->路径 + k->parent()->name() : 图->路径);
+}
+
+void 按键组::设可交互(bool 可以) const {
+    for (const auto& n : 键名_)
+        if (eng::GameObject* k = 键(n))
+            if (auto* b = k->getComponent<eng::Button>()) b->interactable = 可以;
 }
 
 bool 按键组::选了(const std::string& 名称) const {

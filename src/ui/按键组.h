@@ -1,8 +1,8 @@
 // A set of keys on a panel, found by name: the pitch keyboard (keys "1" to "25") and the rhythm
 // grid ("clap1" ... "kick16") are two layouts of it. It gives each key its looks (at rest,
-// picked, wrong), keeps the picks in order, has a clickable switch, and places verdict marks:
-// template clones put on a key in a later frame, dropped when they arrive after the next
-// set-up, after their key is gone or after the panel is gone.
+// picked, and after a verdict right, wrong or missed), keeps the picks in order, has a clickable
+// switch, and places verdict marks: template clones put on a key in a later frame, dropped when
+// they arrive after the next set-up, after their key is gone or after the panel is gone.
 #pragma once
 
 #include <memory>
@@ -25,9 +25,12 @@ struct 键图 {
 
 class 按键组 {
   public:
-    enum class 样子 { 静止, 选中, 错误 };
+    // 正确: judged right; 错误: picked where nothing sounded; 漏选: sounded but not picked.
+    enum class 样子 { 静止, 选中, 错误, 漏选, 正确 };
     struct 外观 {
         键图 静止, 选中, 错误;
+        键图 漏选{};  // none: the wrong look
+        键图 正确{};  // none: the picked look
     };
 
     按键组(面板& 面板, std::vector<std::string> 键名, 外观 各样子);
@@ -46,6 +49,8 @@ class 按键组 {
     bool 切换(const std::string& 名称);
 
     bool 可点 = false;  // whether clicks on keys are taken
+    // Every key's button interactable or not (a key that takes no clicks looks it).
+    void 设可交互(bool 可以) const;
 
     // A new set-up: every key at rest without picks, the marks already placed destroyed, the
     // marks still on their way dropped when they arrive.

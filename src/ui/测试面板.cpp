@@ -107,11 +107,15 @@ void 测试面板::设按钮文本(const char* 名称, const std::string& 文本
     if (auto* 字 = it->second.对象->getComponent<eng::Text>()) 字->text = 文本;
 }
 
+// With no replay left, "再听一遍" stays disabled while answering, so it looks as it acts.
 void 测试面板::设按钮可交互(bool 可以) {
     for (const char* 名称 : {"再听一遍", "提交"}) {
         auto it = UI对象.find(名称);
         if (it == UI对象.end()) continue;
-        if (auto* b = it->second.对象->getComponent<eng::Button>()) b->interactable = 可以;
+        const bool 无重播 =
+            std::string(名称) == "再听一遍" && 阶段() == 测试阶段::作答 && 重播次数 <= 0;
+        if (auto* b = it->second.对象->getComponent<eng::Button>())
+            b->interactable = 可以 && !无重播;
     }
 }
 
@@ -172,16 +176,27 @@ void 测试面板::判定() {
     for (const 键判定& k : 判定表()) {
         if (k.播过) 答.播放.push_back(k.键);
         if (k.选过) 答.选择.push_back(k.键);
+        // A pick where nothing sounded and a note left unpicked are both errors, but they read
+        // apart: the missed one is the right answer the player did not give.
         if (k.播过 && k.选过) {
-            键组_.设样子(k.键, 按键组::样子::选中);
-            键组_.加标记(k.键, "UI/音感测试/对", 标记位置_);
-        } else if (k.播过 != k.选过) {
+            键组_.设样子(k.键, 按键组::样子::正确);
+            键组_.加标记(k.键, 对标记, 标记位置_);
+        } else if (k.选过) {
             键组_.设样子(k.键, 按键组::样子::错误);
-            键组_.加标记(k.键, "UI/音感测试/错", 标记位置_);
+            键组_.加标记(k.键, 错标记, 标记位置_);
+            ++错误数量;
+        } else if (k.播过) {
+            键组_.设样子(k.键, 按键组::样子::漏选);
+            键组_.加标记(k.键, 漏选标记_, 标记位置_);
             ++错误数量;
         }
     }
     设阶段(错误数量 == 0 ? 测试阶段::通过 : 测试阶段::失败);
+    // Button 1 now revives or goes on, whatever replays were left: it takes presses again
+    // where the buttons did.
+    if (auto it = UI对象.find("提交"); it != UI对象.end())
+        if (auto* b = it->second.对象->getComponent<eng::Button>(); b && b->interactable)
+            设按钮可交互(true);
     显示按钮();
     答.通过 = 错误数量 == 0;
     答.错误数量 = 错误数量;

@@ -7,7 +7,7 @@
 // its part of a challenge run leads.
 //
 // The buttons by state and mode (a challenge run; free play where it differs):
-//   answering  "再听一遍（剩余N遍）" replays (N = 重播次数, none when 0)   "确定提交" judges
+//   answering  "再听一遍（剩余N遍）" replays (N = 重播次数; disabled at 0)  "确定提交" judges
 //   failed     "看广告复活" revives: a video, then the same notes again  "确定(P分)" ends the
 //              test's part of the run (free play: "确定" closes)
 //   passed     the test's praise and "确定": both record the pass and go to the next level
@@ -42,6 +42,11 @@ class 测试面板 : public 面板 {
     static constexpr int 每关重播 = 2;
     int 重播次数 = 每关重播;  // replays left at this level
     int 错误数量 = 0;  // keys judged wrong: picked but not sounded, or sounded but not picked
+    // The verdict marks: a key sounded and picked, one picked where nothing sounded, and the
+    // default for one sounded but not picked (a test may show that one as right instead).
+    static constexpr const char* 对标记 = "UI/音感测试/对";
+    static constexpr const char* 错标记 = "UI/音感测试/错";
+    static constexpr const char* 漏标记 = "UI/音感测试/漏";
 
     游戏模式 模式() const { return 模式之于(游戏类型); }
     测试阶段 阶段() const { return 阶段之于(测试状态); }
@@ -144,6 +149,8 @@ class 测试面板 : public 面板 {
     static bool 含(const std::vector<int>& v, int k);
     // Where the verdict marks sit on their keys from now on (a screen whose keys change).
     void 设标记位置(eng::Vec2 位置) { 标记位置_ = 位置; }
+    // The mark on a key that sounded but was not picked (漏标记 unless a test sets another).
+    void 设漏选标记(std::string 模板) { 漏选标记_ = std::move(模板); }
 
     按键组 键组_;  // the test's keys; 键组_.可点 is the switch for key clicks
     音色表 音色_;  // the test's clips; what they sound is stopped when the screen is left
@@ -162,6 +169,7 @@ class 测试面板 : public 面板 {
 
     std::string 通过语_;
     eng::Vec2 标记位置_;
+    std::string 漏选标记_ = 漏标记;
     五线谱* 谱_ = nullptr;
     bool 复活_ = false;
     int 关卡字号_ = 0;  // the level line's size in the template (0 before it is read)

@@ -91,7 +91,8 @@ TEST_F(RhythmRun, AChallengeRunPlayedByEarIsSavedWithItsRhythmBest) {
     EXPECT_EQ(runs[0].at("音感测试最高成绩"), 0);
     EXPECT_EQ(runs[0].at("节奏感测试最高成绩"), kLevels) << show.out;
     // The grid as drawn: 1.2 s into level 4's demonstration (beat 6), hat 1, 3 and 5 lit and
-    // hat 7 not yet; after judging no marks, every hat key wrong and the silent rows at rest.
+    // hat 7 not yet; after judging no marks, every hat key missed (outlined and ringed in the
+    // right colour) and the silent rows at rest.
     std::string error;
     auto layout = TemplateLayout::load(
         fs::path(TINGLI_TEST_ASSETS) / "UI/节奏感测试/节奏感测试.json", &error);
@@ -102,7 +103,7 @@ TEST_F(RhythmRun, AChallengeRunPlayedByEarIsSavedWithItsRhythmBest) {
         return r ? p.shareNear(p.toPixels(*r), *parseColour(colour), 40) : 0.0;
     };
     const char* lit = "#FFD36B";
-    const char* wrong = "#F4A3A3";
+    const char* missed = "#2E9E5B";
     auto phase1 = picture(scratch / "phase1.png");
     for (int b : {1, 3, 5})
         EXPECT_GT(share(phase1, "hat", b, lit), 0.4) << "hat" << b;
@@ -111,13 +112,13 @@ TEST_F(RhythmRun, AChallengeRunPlayedByEarIsSavedWithItsRhythmBest) {
     EXPECT_GT(share(phase1, "clap", 9, "#F7E3D4"), 0.4);
     auto judged = picture(scratch / "judged.png");
     for (int b = 1; b <= 16; ++b) {
-        EXPECT_GT(share(judged, "hat", b, wrong), 0.1) << "hat" << b;
+        EXPECT_GT(share(judged, "hat", b, missed), 0.1) << "hat" << b;
         for (const std::string t : {"clap", "kick"}) {
             bool sounded = std::count(unanswered.at(t).begin(), unanswered.at(t).end(), b);
             if (sounded)
-                EXPECT_GT(share(judged, t, b, wrong), 0.1) << t << b;
+                EXPECT_GT(share(judged, t, b, missed), 0.1) << t << b;
             else
-                EXPECT_LT(share(judged, t, b, wrong), 0.02) << t << b;
+                EXPECT_LT(share(judged, t, b, missed), 0.02) << t << b;
         }
     }
 }

@@ -55,7 +55,8 @@ TEST_F(ExerciseTest, ARightAnswerIsMarkedRightAndAWrongOneShowsTheRightAnswer) {
         e().frame();  // marks arrive a frame later
         EXPECT_EQ(p->测试状态, right ? 2 : 1);
         EXPECT_EQ(p->答对数(), right ? 1 : 0);
-        EXPECT_EQ(marksOn(p->键之于(want)), std::vector<std::string>{right ? "对" : "错"});
+        EXPECT_EQ(marksOn(p->键之于(want)), std::vector<std::string>{"对"})
+            << "the right answer is marked right, picked or not";
         if (!right) {
             EXPECT_EQ(marksOn(p->键之于(given[0])), std::vector<std::string>{"错"});
         }

@@ -44,13 +44,20 @@ TEST_P(PitchJudgingTest, MarksExactExtraAndMissedPicks) {
     for (int k = 1; k <= 25; ++k) {
         bool played = std::find(notes.begin(), notes.end(), k) != notes.end();
         std::vector<std::string> want;
-        if (k == extra || k == missed)
+        // A pick where nothing sounded is wrong; a note left unpicked is missed, a look of
+        // its own: both count as errors.
+        if (k == extra)
             want = {"错"};
+        else if (k == missed)
+            want = {"漏"};
         else if (played)
             want = {"对"};
         EXPECT_EQ(marksOn(k), want) << "key " << k;
-        if (k == extra || k == missed) {
+        if (k == extra) {
             EXPECT_EQ(keyLook(k).rfind("图片/错误", 0), 0u) << keyLook(k);
+        }
+        if (k == missed) {
+            EXPECT_EQ(keyLook(k).rfind("图片/漏选", 0), 0u) << keyLook(k);
         }
     }
     // Every played key is marked (right or missed); the mark sits above its key.

@@ -35,7 +35,7 @@ constexpr Rgb kWhite{0xF7, 0xF4, 0xEC}, kWhitePicked{0xFF, 0xD3, 0x6B},
     kWhiteWrong{0xF4, 0xA3, 0xA3};
 constexpr Rgb kBlack{0x2E, 0x3E, 0x4A}, kBlackPicked{0xE0, 0xA4, 0x00},
     kBlackWrong{0xB3, 0x26, 0x26};
-constexpr Rgb kRight{0x2E, 0x9E, 0x5B}, kWrong{0xC8, 0x37, 0x2D};
+constexpr Rgb kRight{0x2E, 0x9E, 0x5B}, kWrong{0xC8, 0x37, 0x2D}, kPaper{0xFF, 0xFF, 0xFF};
 
 }  // namespace
 
@@ -77,6 +77,12 @@ class PitchScreens : public PitchTest {
         float h = key(k)->rect().sizeDelta.y;
         return at({c.x - 25, c.y - h / 2 + 50 + 40});
     }
+    // A point on the mark's ring, left of its centre.
+    SDL_Color ring(int k) {
+        auto c = *eng::canvasCenter(e(), *key(k));
+        float h = key(k)->rect().sizeDelta.y;
+        return at({c.x - 35, c.y - h / 2 + 50 + 40});
+    }
     std::unique_ptr<eng::OffscreenRenderer> out;
 };
 
@@ -106,11 +112,14 @@ TEST_F(PitchScreens, KeyboardWhileAnsweringAndAfterJudging) {
     shoot("pitch-judged.png");
     for (int k = 1; k <= 25; ++k) {
         bool played = std::find(notes.begin(), notes.end(), k) != notes.end();
-        bool wrong = k == extra || k == notes[2];
         SCOPED_TRACE("key " + std::to_string(k));
-        if (wrong) {
+        if (k == extra) {  // picked where nothing sounded: red, the wrong mark
             EXPECT_TRUE(near(face(k), isBlack(k) ? kBlackWrong : kWhiteWrong)) << str(face(k));
             EXPECT_TRUE(near(mark(k), kWrong)) << str(mark(k));
+        } else if (k == notes[2]) {  // sounded, not picked: at rest, a ring in the right colour
+            EXPECT_TRUE(near(face(k), isBlack(k) ? kBlack : kWhite)) << str(face(k));
+            EXPECT_TRUE(near(mark(k), kPaper)) << str(mark(k));
+            EXPECT_TRUE(near(ring(k), kRight)) << str(ring(k));
         } else if (played) {
             EXPECT_TRUE(near(face(k), isBlack(k) ? kBlackPicked : kWhitePicked)) << str(face(k));
             EXPECT_TRUE(near(mark(k), kRight)) << str(mark(k));

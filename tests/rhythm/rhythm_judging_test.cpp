@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kLit = "图片/选中方块";
 constexpr const char* kWrong = "图片/错误方块";
+constexpr const char* kMissed = "图片/漏选方块";
 
 struct JudgingCase {
     const char* name;
@@ -52,13 +53,18 @@ TEST_P(RhythmJudgingTest, MarksCorrectExtraAndMissedKeys) {
         for (int b = 1; b <= 16; ++b) {
             const std::string k = t + std::to_string(b);
             std::vector<std::string> want;
-            if (k == extra || k == missed)
+            // A mark on a silent beat is wrong; a sounding beat left unmarked is missed, a
+            // look of its own: both count as errors.
+            if (k == extra)
                 want = {"错"};
+            else if (k == missed)
+                want = {"漏"};
             else if (has(p->当前关卡音色.at(t), b))
                 want = {"对"};
             EXPECT_EQ(marksOn(t, b), want) << k;
             EXPECT_EQ(look(t, b), want.empty()      ? "图片/" + t
                                   : want[0] == "对" ? kLit
+                                  : want[0] == "漏" ? kMissed
                                                     : kWrong)
                 << k;
         }
@@ -78,19 +84,19 @@ INSTANTIATE_TEST_SUITE_P(Answers, RhythmJudgingTest,
                                            JudgingCase{"Both", 1, true, true, 1}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(RhythmTest, NoMarksAtLevelOneIsFiveWrongKicks) {
+TEST_F(RhythmTest, NoMarksAtLevelOneIsFiveMissedKicks) {
     auto* p = openFreePlay(1);
     listen();
     click(named("提交"));
     EXPECT_EQ(p->错误数量, 5);
     e().frame();
-    int wrong = 0, right = 0;
+    int missed = 0, other = 0;
     for (const std::string t : {"clap", "hat", "kick"})
         for (int b = 1; b <= 16; ++b)
             for (const auto& m : marksOn(t, b))
-                (m == "错" ? wrong : right)++;
-    EXPECT_EQ(wrong, 5);
-    EXPECT_EQ(right, 0);
+                (m == "漏" ? missed : other)++;
+    EXPECT_EQ(missed, 5);
+    EXPECT_EQ(other, 0);
 }
 
 TEST_F(RhythmTest, LeavingOutOneHatFailsFromLevelThree) {

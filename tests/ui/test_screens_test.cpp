@@ -4,9 +4,11 @@
 // listener.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "pitch/音感测试.h"
 #include "records/玩家.h"
@@ -42,6 +44,9 @@ struct Case {
     const char* two;
     Leads leads;
     std::vector<Answer> answers;
+    // Whether "再听一遍" takes presses at the end (unchecked while a playback runs): at 0 replays
+    // it looks disabled as it is.
+    std::optional<bool> button1Open{};
 };
 
 using S = Step;
@@ -50,8 +55,8 @@ constexpr 游戏模式 kFree = 游戏模式::自由体验;
 const char* const kAnswering = "再听一遍（剩余2遍）";
 
 const Case kCases[] = {
-    {"Answering", kRun, {S::Listen}, 0, 2, kAnswering, "确定提交", Leads::Stays, {}},
-    {"AnsweringFree", kFree, {S::Listen}, 0, 2, kAnswering, "确定提交", Leads::Stays, {}},
+    {"Answering", kRun, {S::Listen}, 0, 2, kAnswering, "确定提交", Leads::Stays, {}, true},
+    {"AnsweringFree", kFree, {S::Listen}, 0, 2, kAnswering, "确定提交", Leads::Stays, {}, true},
     {"ReplaysUntilNoneLeft",
      kRun,
      {S::Listen, S::Replay, S::Listen, S::Replay, S::Listen, S::Replay},
@@ -60,7 +65,38 @@ const Case kCases[] = {
      "再听一遍（剩余0遍）",
      "确定提交",
      Leads::Stays,
-     {}},
+     {},
+     false},
+    {"NoReplayLeftThenFailCanRevive",
+     kRun,
+     {S::Listen, S::Replay, S::Listen, S::Replay, S::Listen, S::Wrong},
+     1,
+     0,
+     "看广告复活",
+     "确定(0分)",
+     Leads::Stays,
+     {{false, false, 2, false}},
+     true},
+    {"NoReplayLeftRevivedReplaysAgain",
+     kRun,
+     {S::Listen, S::Replay, S::Listen, S::Replay, S::Listen, S::Wrong, S::Button1, S::Listen},
+     0,
+     2,
+     kAnswering,
+     "确定提交",
+     Leads::Stays,
+     {{false, false, 2, false}},
+     true},
+    {"NoReplayLeftPassedNextLevelReplaysAgain",
+     kRun,
+     {S::Listen, S::Replay, S::Listen, S::Replay, S::Listen, S::Right, S::Button1, S::Listen},
+     0,
+     2,
+     kAnswering,
+     "确定提交",
+     Leads::NextLevel,
+     {{true, true, 2, false}},
+     true},
     {"Pass",
      kRun,
      {S::Listen, S::Right},
@@ -87,7 +123,8 @@ const Case kCases[] = {
      "看广告复活",
      "确定(0分)",
      Leads::Stays,
-     {{false, false, 0, false}}},
+     {{false, false, 0, false}},
+     true},
     {"FailFree",
      kFree,
      {S::Listen, S::Wrong},
@@ -292,6 +329,9 @@ TEST_P(TestScreensTest, StepsLeadWhereTheTableSays) {
         if (one == "{praise}") one = praise();
         EXPECT_EQ(caption("按钮1文本"), one);
         EXPECT_EQ(caption("按钮2文本"), c.two);
+        if (c.button1Open) {
+            EXPECT_EQ(named("再听一遍")->getComponent<eng::Button>()->interactable, *c.button1Open);
+        }
     }
     if (c.mode == 游戏模式::自由体验) {
         EXPECT_EQ(recorded(), 0) << "free play recorded a pass";

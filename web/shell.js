@@ -18,6 +18,7 @@
   const page = {
     state: "loading", // loading, ready (waiting for the tap), running, refused, unsupported, failed
     writes: 0,        // writes of the data folder to IndexedDB that have finished
+    writing: false,   // a write is under way or asked for (a file replaced since is in it)
     writeErrors: 0,
     audio: null,      // the tap on the game's sound output (below), once sound runs
     lastInput: 0,     // the time of the last touch or click on the canvas
@@ -116,13 +117,14 @@
   // One write of the data folder at a time; a write asked for meanwhile follows it.
   let writing = false, again = false;
   function persist() {
+    page.writing = true;
     if (writing) { again = true; return; }
     writing = true;
     Module.FS.syncfs(false, (err) => {
       writing = false;
       if (err) { page.writeErrors++; console.error("tingli: cannot write the progress: " + err); }
       else page.writes++;
-      if (again) { again = false; persist(); }
+      if (again) { again = false; persist(); } else page.writing = false;
     });
   }
 

@@ -179,7 +179,12 @@ const cases = {
       await sleep(500);
       // The same button now says "确定": on to level 2, the pass saved and written to IndexedDB.
       await tapButton(page, pitch, "提交");
-      await page.waitForFunction((w) => window.tingliPage.writes > w, { timeout: 30000 }, writes).catch(async () => {
+      // The pass also sets a preference, written on its own: wait for the record itself, once
+      // every write asked for since it was replaced has finished.
+      await page.waitForFunction((w) => {
+        try { Module.FS.stat("/tingli/cd.txt"); } catch (e) { return false; }
+        return window.tingliPage.writes > w && !window.tingliPage.writing;
+      }, { timeout: 30000 }, writes).catch(async () => {
         await page.screenshot({ path: path.join(heardDir, "screen.png") });
         assert.fail(`no save written after the answer, key ${heard.key}: a wrong answer (a wrong ear) saves ` +
                     `nothing; what was heard and the screen are in ${heardDir}`);

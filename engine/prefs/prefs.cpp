@@ -3,11 +3,14 @@
 #include "engine/prefs/prefs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
@@ -47,6 +50,100 @@ std::optional<std::string> stringFrom(const nlohmann::json& x) {
     return x.get<std::string>();
 }
 
+// What stands in the text for a number no double holds (1e309) or for NaN and Infinity (which
+// other JSON writers put out), so that the parse keeps the rest: an object, unusable in every
+// section, that says what was there.
+constexpr const char* kUnreadableNumber = "a number out of a double's range";
+
+// Whether a JSON number token is beyond a double (from_chars says "out of range" also for one
+// too small, which the parser reads as 0): the order of magnitude of its digits and exponent.
+bool overflows(std::string_view token) {
+    double d = 0;
+    auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), d);
+    (void)end;
+    if (ec != std::errc::result_out_of_range) return false;
+    size_t i = token[0] == '-' ? 1 : 0;
+    while (i < token.size() && token[i] == '0')
+        ++i;
+    long long order = 0, digits = 0;
+    for (; i < token.size() && std::isdigit(static_cast<unsigned char>(token[i])); ++i)
+        ++digits;
+    if (digits > 0) {
+        order = digits - 1;
+    } else if (i < token.size() && token[i] == '.') {
+        size_t zeros = 0;
+        for (++i; i < token.size() && token[i] == '0'; ++i)
+            ++zeros;
+        order = -static_cast<long long>(zeros) - 1;
+    }
+    long long exponent = 0;
+    if (auto e = token.find_first_of("eE"); e != std::string_view::npos) {
+        size_t j = e + 1;
+        const bool negative = j < token.size() && token[j] == '-';
+        if (j < token.size() && (token[j] == '-' || token[j] == '+')) ++j;
+        for (; j < token.size() && std::isdigit(static_cast<unsigned char>(token[j])); ++j)
+            exponent = std::min<long long>(exponent * 10 + (token[j] - '0'), 1000000);
+        if (negative) exponent = -exponent;
+    }
+    return order + exponent > 0;
+}
+
+// The file's text with every number no double holds, and every NaN, Infinity or -Infinity,
+// replaced by {kUnreadableNumber: "what was there"}; strings are left as they are.
+std::string markUnreadableNumbers(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto marker = [](std::string_view token) {
+        return "{\"" + std::string(kUnreadableNumber) + "\": \"" + std::string(token) + "\"}";
+    };
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            size_t j = i + 1;
+            while (j < text.size() && text[j] != '"')
+                j += text[j] == '\\' ? 2 : 1;
+            j = std::min(j + 1, text.size());
+            out.append(text.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        const bool word = std::isalpha(static_cast<unsigned char>(c)) ||
+                          (c == '-' && i + 1 < text.size() && text[i + 1] == 'I');
+        if (word) {
+            size_t j = i + 1;
+            while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j])))
+                ++j;
+            const std::string_view token = text.substr(i, j - i);
+            const bool nonFinite = token == "NaN" || token == "Infinity" || token == "-Infinity";
+            out += nonFinite ? marker(token) : std::string(token);
+            i = j;
+            continue;
+        }
+        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+            size_t j = i + 1;
+            while (j < text.size() &&
+                   (std::isdigit(static_cast<unsigned char>(text[j])) ||
+                    std::string_view(".eE+-").find(text[j]) != std::string_view::npos))
+                ++j;
+            const std::string_view token = text.substr(i, j - i);
+            out += overflows(token) ? marker(token) : std::string(token);
+            i = j;
+            continue;
+        }
+        out.push_back(c);
+        ++i;
+    }
+    return out;
+}
+
+// A value as the log names it: what the file held.
+std::string described(const nlohmann::json& x) {
+    if (x.is_object() && x.size() == 1 && x.contains(kUnreadableNumber) &&
+        x.at(kUnreadableNumber).is_string())
+        return x.at(kUnreadableNumber).get<std::string>();
+    return x.dump();
+}
+
 }  // namespace
 
 Prefs::Prefs(std::filesystem::path file, Log& log, Writer writer)
@@ -84,7 +181,9 @@ void Prefs::load() {
     if (read.status != FileRead::Status::Read) {
         why = "cannot be read (" + read.why + ")";
     } else {
-        auto j = nlohmann::json::parse(read.bytes, nullptr, false);
+        // One number out of range must not cost every other value: it is marked, and dropped
+        // below as a value that cannot be used.
+        auto j = nlohmann::json::parse(markUnreadableNumbers(read.bytes), nullptr, false);
         // Ours holds "ints", "floats" or "strings" (or nothing at all); anything else beside
         // them is ignored, as a later version may add to the file.
         auto foreign = [&] {
@@ -114,7 +213,7 @@ void Prefs::load() {
                         values_[k] = *v;
                     else
                         log_.warning("preferences file " + file_.string() + ": the value of \"" +
-                                     k + "\" (" + x.dump() +
+                                     k + "\" (" + described(x) +
                                      ") cannot be used; its default applies");
                 }
             };

@@ -134,6 +134,7 @@ int 开始(int argc, char** argv) {
         窗口运行中 = true;
         auto window = eng::SdlPlatform::create(窗口, &error);
         if (!window) {
+            窗口运行中 = false;  // no display was there to go away
             std::fprintf(stderr, "tingli: %s (try --headless)\n", error.c_str());
             return 1;
         }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -242,6 +243,25 @@ TEST_F(HostileMachineRun, ADisplayThatGoesAwayIsOneLineOfOurs) {
     EXPECT_FALSE(r.timedOut) << r.err;
     EXPECT_NE(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("tingli: the display went away"), std::string::npos) << r.err;
+}
+
+// Without a display to open (none named, or one that does not answer) the window run says so
+// and ends, and never that a display went away, as none was ever there.
+TEST_F(HostileMachineRun, NoDisplayIsSaidAsSuchNotAsOneThatWentAway) {
+    const std::optional<std::string> none, dead = std::string(":12345");
+    for (const auto& display : {none, dead}) {
+        SCOPED_TRACE(display.value_or("no DISPLAY"));
+        auto r = e2e::run({TINGLI_PROGRAM, "--data-dir", data().string(), "--assets",
+                           TINGLI_TEST_ASSETS, "--script", script({"quit"}).string()},
+                          {{"DISPLAY", display},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", std::nullopt},
+                           {"SDL_AUDIODRIVER", "dummy"}},
+                          scratch, kTimeLimit);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("(try --headless)"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("went away"), std::string::npos) << r.err;
+    }
 }
 
 // Under a file-size limit the game is not killed by SIGXFSZ: a write over the limit fails as on

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -55,26 +54,44 @@ std::optional<std::string> stringFrom(const nlohmann::json& x) {
 // section, that says what was there.
 constexpr const char* kUnreadableNumber = "a number out of a double's range";
 
-// Whether a JSON number token is beyond a double (from_chars says "out of range" also for one
-// too small, which the parser reads as 0): the order of magnitude of its digits and exponent.
+// Whether a JSON number token is beyond a double: its significant digits and decimal order of
+// magnitude against the least value that rounds to infinity (2^1024 - 2^970). One too small for
+// a double is not: the parser reads it as 0.
 bool overflows(std::string_view token) {
-    double d = 0;
-    auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), d);
-    (void)end;
-    if (ec != std::errc::result_out_of_range) return false;
+    static constexpr std::string_view kInfinityDigits =
+        "17976931348623158079372897140530341507993413271003782693617377898044496829276475"
+        "09466490179775872070963302864166928879109465555478519404026306574886715058206819"
+        "08902000708383676273854845817711531764475730270069855571366959622842914819860834"
+        "936475292719074168444365510704342711559699508093042880177904174497792";
+    constexpr long long kInfinityOrder = 308;
+    std::string digits;
+    long long order = -1;  // of the first significant digit
     size_t i = token[0] == '-' ? 1 : 0;
-    while (i < token.size() && token[i] == '0')
-        ++i;
-    long long order = 0, digits = 0;
-    for (; i < token.size() && std::isdigit(static_cast<unsigned char>(token[i])); ++i)
-        ++digits;
-    if (digits > 0) {
-        order = digits - 1;
-    } else if (i < token.size() && token[i] == '.') {
-        size_t zeros = 0;
-        for (++i; i < token.size() && token[i] == '0'; ++i)
-            ++zeros;
-        order = -static_cast<long long>(zeros) - 1;
+    bool fraction = false;
+    long long place = -1;  // order of the digit at i, once past the leading zeros
+    long long intDigits = 0;
+    for (; i < token.size(); ++i) {
+        const char c = token[i];
+        if (c == '.') {
+            fraction = true;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        if (!fraction) ++intDigits;
+        if (digits.empty() && c == '0') {
+            if (fraction) --place;
+            continue;
+        }
+        if (digits.empty()) order = fraction ? place : 0;
+        digits.push_back(c);
+    }
+    if (digits.empty()) return false;  // zero
+    // Leading zeros of the whole part do not count; its remaining digits raise the order.
+    if (order == 0) {
+        size_t lead = token[0] == '-' ? 1 : 0;
+        while (lead < token.size() && token[lead] == '0')
+            ++lead, --intDigits;
+        order = intDigits - 1;
     }
     long long exponent = 0;
     if (auto e = token.find_first_of("eE"); e != std::string_view::npos) {
@@ -85,7 +102,11 @@ bool overflows(std::string_view token) {
             exponent = std::min<long long>(exponent * 10 + (token[j] - '0'), 1000000);
         if (negative) exponent = -exponent;
     }
-    return order + exponent > 0;
+    order += exponent;
+    if (order != kInfinityOrder) return order > kInfinityOrder;
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    return digits >= kInfinityDigits;
 }
 
 // The file's text with every number no double holds, and every NaN, Infinity or -Infinity,

@@ -85,7 +85,8 @@ void 说读作答库(const std::string& 路径, const 作答库& 库, const 作�
     auto& 日志 = eng::Engine::current().log();
     // A missing log is simply empty; anything else is said once per reading.
     std::error_code ec;
-    if (!查 && std::filesystem::symlink_status(路径, ec).type() != std::filesystem::file_type::not_found)
+    if (!查 &&
+        std::filesystem::symlink_status(路径, ec).type() != std::filesystem::file_type::not_found)
         日志.error("the answer log " + 路径 + " cannot be read: " + 作答库::说明(查));
     if (库.不可信行() > 0)
         日志.warning("the answer log " + 路径 + " has " + std::to_string(库.不可信行()) +

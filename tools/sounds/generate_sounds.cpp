@@ -244,7 +244,7 @@ int surveyPrograms(int argc, char** argv) {
     }
     for (int i = 4; i < argc; ++i) {
         sounds::Timbre t = *base;
-        t.program = std::atoi(argv[i]);
+        t.program = std::atoi(argv[i]), t.spareProgram = -1;  // the program alone
         sounds::PitchReading worstLine, worstCentre;
         int lineKey = 0, centreKey = 0;
         for (int k = 1; k <= sounds::kKeys; ++k) {

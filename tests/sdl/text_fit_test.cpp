@@ -268,9 +268,9 @@ TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
     clickPath("选择关卡/返回");
 
     // Twelve runs (the figures line then compares the last ten with the two before), the best
-    // ones with three-digit totals.
+    // ones with three-digit totals; the newest two started in the same minute.
     for (int i = 0; i < 12; ++i) {
-        std::time_t s = 1740787200 + static_cast<std::time_t>(i) * 60;
+        std::time_t s = 1740787200 + static_cast<std::time_t>(std::min(i, 10)) * 60;
         std::tm tm{};
         gmtime_r(&s, &tm);
         闯关& r = 资源::单例().玩家->开始新闯关(tm);

@@ -1,7 +1,9 @@
 // Every text box on every screen fits, in Chinese and in English, at 1280 x 720 and 1920 x 1080:
 // each text is laid out with the real font as the renderer draws it and its block must lie
 // within its own box and its parent's (a line's own leading aside); every character has a glyph
-// in the font (no fallback boxes). The screens: home, level select, history with runs, both
+// in the font (no fallback boxes). Of the texts not hidden under a later screen: no two are drawn
+// into each other, each keeps clear of the edges of the image it is written on (a button, a
+// badge, a card), and a heading does not wrap. The screens: home, level select, history with runs, both
 // tests in each phase with every caption their buttons take, the weak-spots screen empty and
 // with answers (its longest figures line), a practice level, the rewarded video, the consent
 // question and the save notice (the save file's and the answer log's). TINGLI_TEXT_FIT_SHOTS=DIR

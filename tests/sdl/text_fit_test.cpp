@@ -3,11 +3,11 @@
 // within its own box and its parent's (a line's own leading aside); every character has a glyph
 // in the font (no fallback boxes). Of the texts not hidden under a later screen: no two are drawn
 // into each other, each keeps clear of the edges of the image it is written on (a button, a
-// badge, a card), and a heading does not wrap. The screens: home, level select, history with runs, both
-// tests in each phase with every caption their buttons take, the weak-spots screen empty and
-// with answers (its longest figures line), a practice level, the rewarded video, the consent
-// question and the save notice (the save file's and the answer log's). TINGLI_TEXT_FIT_SHOTS=DIR
-// keeps a screenshot of each.
+// badge, a card), and a heading does not wrap. The screens: home, settings, level select, history
+// with runs, both tests in each phase with every caption their buttons take, the weak-spots screen
+// empty and with answers (its longest figures line), a practice level, the rewarded video, the
+// consent question and the save notice (the save file's and the answer log's).
+// TINGLI_TEXT_FIT_SHOTS=DIR keeps a screenshot of each.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -263,6 +263,12 @@ class TextFit : public testsupport::EngineTest, public ::testing::WithParamInter
 
 TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
     check("home");
+
+    clickPath("首页/设置");
+    e().runFor(0.5);
+    check("settings");
+    clickPath("设置/返回");
+    e().runFor(0.5);
 
     clickPath("自由体验");
     e().runFor(1);  // every row

@@ -332,9 +332,12 @@ std::vector<测试面板::键判定> 练习面板::判定表() const {
 // same level again). The answer goes to the program's listener (the answer log).
 void 练习面板::判定后(const 答卷& 答) {
     if (答.通过) ++答对_;
+    // A chord's answer is its name, then its inversion; the notes of a melody stand in a row.
+    // TRANSLATORS: between a chord's name and its inversion in the shown answer
+    const std::string 隔 = 种类_ == 练习种类::和弦 ? tr("，") : std::string(" ");
     std::string 正确;
     for (int a : 题_.答案)
-        正确 += (正确.empty() ? "" : " ") + tr(练习::项名(种类_, a));
+        正确 += (正确.empty() ? "" : 隔) + tr(练习::项名(种类_, a));
     设文本("结果", 答.通过 ? trf("答对了：{0}", 正确) : trf("正确答案：{0}", 正确));
     显示作答(true);
     摆谱();

@@ -7,14 +7,9 @@
 #include "services/作答记录.h"
 #include "services/语言.h"
 #include "ui/UI.h"
+#include "ui/写入原因.h"
 
 namespace {
-// The system's reason at the end of a write error ("cannot create X: Permission denied").
-std::string 简短原因(const std::string& 原因) {
-    auto at = 原因.rfind(": ");
-    return at == std::string::npos ? 原因 : 原因.substr(at + 2);
-}
-
 eng::Text* 文字(eng::GameObject* 父, const char* 名称, float y, float 高, int 字号,
                 eng::Color 颜色) {
     auto* o = eng::Engine::current().world().create(名称, 父);
@@ -64,12 +59,12 @@ void 存档提示::建框() {
     r.anchorMin = r.anchorMax = {0.5f, 1};
     r.pivot = {0.5f, 1};
     r.anchoredPosition = {0, -24};
-    r.sizeDelta = {960, 130};
+    r.sizeDelta = {960, 176};  // a reason of two lines
     auto* 底 = 框->addComponent<eng::Image>();
     底->color = {0.08f, 0.1f, 0.13f, 0.88f};
     底->raycastTarget = false;  // clicks go to what is under it
     标题行 = 文字(框, "标题", -14, 56, 40, {0.96f, 0.97f, 0.98f, 1});
-    说明行 = 文字(框, "原因", -74, 44, 26, {0.72f, 0.8f, 0.85f, 1});
+    说明行 = 文字(框, "原因", -74, 86, 26, {0.72f, 0.8f, 0.85f, 1});
     框->setActive(false);
 }
 
@@ -83,7 +78,9 @@ void 存档提示::显示(const std::string& 标题, const std::string& 说明) 
 void 存档提示::存档结果(bool 成功, const std::string& 原因) {
     if (!框) return;
     if (!成功) {
-        显示(tr("进度未能保存"), 简短原因(原因));
+        // The reason in the player's words and what to do; the log keeps the system's text.
+        写入原因 读懂 = 读懂写入原因(原因);
+        显示(tr("进度未能保存"), trf("{0}：{1}", 读懂.原因, 读懂.建议));
     } else if (上次失败) {
         显示(tr("进度已保存"), tr("存档又能写入了"));
     }

@@ -11,7 +11,6 @@
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/data_folder.h"
 #include "services/语言.h"
-#include "services/音色选择.h"
 
 std::optional<int> 作答用时(double 播完时刻) {
     if (播完时刻 < 0 || !eng::Engine::exists()) return std::nullopt;
@@ -43,10 +42,6 @@ int64_t 作答记录::现在毫秒() const {
     if (时钟_) return 时钟_();
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::string 作答记录::当前音色() {
-    return 音色列表[::当前音色()].名称;
 }
 
 作答记录::~作答记录() {

@@ -50,7 +50,7 @@ int64_t 作答记录::现在毫秒() const {
 
 void 作答记录::打开(const std::filesystem::path& 文件夹, 行输出 输出) {
     关闭();
-    路径_ = 文件夹 / 作答库::文件名;
+    路径_ = 作答库::路径于(文件夹);
     输出_ = std::move(输出);
     {
         std::lock_guard g(锁_);

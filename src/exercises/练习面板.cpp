@@ -356,6 +356,22 @@ void 练习面板::判定后(const 答卷& 答) {
     测试面板::判定后(答);
 }
 
+// For the log: the exercise, and its answer items (练习::记录项) as bits in place of keys.
+作答 练习面板::作答之于(const 答卷& 答) const {
+    作答 a = 测试面板::作答之于(答);
+    a.练习 = 种类_;
+    a.音色 = 当前音色名();
+    auto 掩码 = [this](const std::vector<int>& 项) {
+        键位掩码 m = 0;
+        for (int i : 项)
+            if (int k = 练习::记录项(种类_, i); k >= 1 && k <= 64) m |= 琴键位(k);
+        return m;
+    };
+    a.播放 = 掩码(题_.答案);
+    a.回答 = 掩码(已选项());
+    return a;
+}
+
 bool 练习面板::判定后按下(int 按钮) {
     if (按钮 == 1) {
         奏答案();

@@ -2,7 +2,8 @@
 // current catalogue's translation of a Chinese source text (the source itself when there is
 // none). Texts with numbers use fmt's positional fields ({0}, {1:.1f}) so a translation may
 // reorder them. The language comes from the preference "语言" when it names one, else from the
-// system locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+// system locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG; in a browser, the browser's languages),
+// read up to its first Chinese entry.
 #pragma once
 
 #include <string>

@@ -34,8 +34,18 @@ eng::Text* 文字(eng::GameObject* 父, const char* 名称, float y, float 高, 
     提示->建框();
     eng::Ref<存档提示> 引用(提示);
     存档::单例().监听结果([引用](bool 成功, const std::string& 原因) {
+#ifdef __EMSCRIPTEN__
+        // The file is in the page's memory only: the page's write to its storage says whether
+        // the save is kept.
+        if (成功) return;
+#endif
         if (auto* p = 引用.get()) p->存档结果(成功, 原因);
     });
+#ifdef __EMSCRIPTEN__
+    eng::web::listenToPageStorage([引用](eng::web::PageStorageNews 消息) {
+        if (auto* p = 引用.get()) p->网页存储消息(消息);
+    });
+#endif
     return 提示;
 }
 
@@ -68,11 +78,11 @@ void 存档提示::建框() {
     框->setActive(false);
 }
 
-void 存档提示::显示(const std::string& 标题, const std::string& 说明) {
+void 存档提示::显示(const std::string& 标题, const std::string& 说明, double 秒数) {
     标题行->text = 标题;
     说明行->text = 说明;
     框->setActive(true);
-    截止 = eng::Engine::current().time() + 显示秒数;
+    截止 = eng::Engine::current().time() + 秒数;
 }
 
 void 存档提示::存档结果(bool 成功, const std::string& 原因) {
@@ -85,6 +95,32 @@ void 存档提示::存档结果(bool 成功, const std::string& 原因) {
         显示(tr("进度已保存"), tr("存档又能写入了"));
     }
     上次失败 = !成功;
+}
+
+void 存档提示::网页存储消息(eng::web::PageStorageNews 消息) {
+    using enum eng::web::PageStorageNews;
+    if (!框) return;
+    switch (消息) {
+        case Unavailable:
+            显示(tr("进度不会被保存"), tr("浏览器不允许保存数据"), 开始提示秒数);
+            break;
+        case Private:
+            显示(tr("关闭窗口后进度会丢失"), tr("这似乎是浏览器的隐私窗口，数据只保留到窗口关闭"),
+                 开始提示秒数);
+            break;
+        case Written:
+            存档结果(true, {});
+            break;
+        case Full:
+            存档结果(false, tr("浏览器的存储空间已满"));
+            break;
+        case TimedOut:
+            存档结果(false, tr("浏览器几秒内没有写完，已放弃这次写入"));
+            break;
+        case Failed:
+            存档结果(false, tr("浏览器的存储出错"));
+            break;
+    }
 }
 
 void 存档提示::记录结果(bool 成功, const std::string& 说明) {

@@ -216,6 +216,8 @@ TEST_F(LanguageRun, NoCatalogueOrChineseShowsTheSourceTextsExactly) {
     } others[] = {
         {"fr", {{"LANG", "fr_FR.UTF-8"}}, ""},
         {"zh", {{"LANG", "zh_CN.UTF-8"}, {"LANGUAGE", "zh_CN:zh"}}, ""},
+        // Chinese first, English after it (a browser's usual list): the source texts.
+        {"zh-then-en", {{"LANG", "zh_CN.UTF-8"}, {"LANGUAGE", "zh_CN:en_US:en"}}, ""},
         {"pref-zh", {{"LANG", "en_US.UTF-8"}}, R"({"strings": {"语言": "zh"}})"},
     };
     for (auto& o : others) {

@@ -83,12 +83,15 @@ std::vector<std::string> script(std::uint64_t seed, int actions, const Controls&
     std::discrete_distribution<int> kind(weights.begin(), weights.end());
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(actions) + (dumpEvery > 0 ? actions / dumpEvery : 0));
-    int done = 0;  // actions written
+    int done = 0;    // actions written
+    int dumped = 0;  // dumps written
+    auto dump = [&] {
+        lines.push_back("dump " + dumps + "-" + std::to_string(++dumped) + ".json");
+    };
     auto act = [&](const std::string& line) {
         if (done == actions) return;
         lines.push_back(line);
-        if (++done; dumpEvery > 0 && done % dumpEvery == 0)
-            lines.push_back("dump " + dumps + "-" + std::to_string(done / dumpEvery) + ".json");
+        if (++done; dumpEvery > 0 && done % dumpEvery == 0) dump();
     };
     while (done < actions) {
         switch (kind(rng)) {
@@ -103,8 +106,14 @@ std::vector<std::string> script(std::uint64_t seed, int actions, const Controls&
                     act(below(3) ? "click 首页/闯关模式" : "click 提交");
                     break;
                 }
-                for (const std::string& click : named(controls, below))
+                for (const std::string& click : named(controls, below)) {
                     act("click " + click);
+                    // A screen opened on the way is seen at once: one a few screens deep (the
+                    // credits under the settings) is often left before the next regular dump.
+                    if (dumpEvery > 0 && done < actions &&
+                        panelNamed(controls, click.substr(click.rfind('/') + 1)))
+                        dump();
+                }
                 break;
             case 3:
                 act(std::string("key ") + kKeys[static_cast<size_t>(below(kKeys.size()))]);

@@ -19,8 +19,9 @@ enum class Bias {
 // `actions` lines of seeded random actions over `controls` (the same seed and controls give the
 // same lines). A click on a named button picks a screen first, then one of its buttons, so every
 // screen gets its share whatever its number of buttons. With
-// `dumpEvery` > 0 a `dump DUMPS-N.json` line follows every dumpEvery actions (N from 1), so a
-// test can see which screens the run went through.
+// `dumpEvery` > 0 a `dump DUMPS-N.json` line follows every dumpEvery actions and each click
+// on a button that opens a screen (N from 1, in the order written), so a test can see which
+// screens the run went through.
 std::vector<std::string> script(std::uint64_t seed, int actions, const Controls& controls,
                                 Bias bias = Bias::everywhere, int dumpEvery = 0,
                                 const std::string& dumps = "");

@@ -268,7 +268,9 @@ TEST_F(Monkey, SeededRunsOverEveryScreenLeaveNoCrashHangReportOrLostRecord) {
                 fault = "the script did not run to its end";
             std::map<std::string, int> shown;
             int read = 0;
-            for (int d = 1; d <= kActions / 20; ++d) {
+            // Numbered from 1 in the order written: every 20 actions and after each click that
+            // opens a screen (see monkey_script.h).
+            for (int d = 1; d <= kActions; ++d) {
                 fs::path dump = dumps + "-" + std::to_string(d) + ".json";
                 if (!fs::exists(dump)) continue;
                 ++read;

@@ -14,6 +14,8 @@ class 设置 : public 面板 {
     // The key a chosen timbre is heard on: A4.
     static constexpr int 试听键 = 17;
 
+    设置() { wantUpdates(); }
+
     // Shows the values as the preferences hold them.
     void 初始化();
     void 点击(const std::string& 名称) override;

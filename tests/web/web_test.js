@@ -209,7 +209,7 @@ const cases = {
       console.log(`heard ${heard.onsets} note(s), key ${heard.key} (${heard.frequency.toFixed(1)} Hz)`);
       assert.equal(heard.onsets, 1, "one preview note");
       assert.equal(heard.key, 17, "the preview plays A4");
-      // The choice is kept: after a reload the guitar is fetched again at start, not the piano kept.
+      // The choice is kept: after a reload the guitar is fetched again at start.
       await page.reload({ waitUntil: "load" });
       page.received.clear();
       await h.start(page);
@@ -369,6 +369,54 @@ const cases = {
         state = await second.evaluate(() => window.tingliPage.state);
       } while (state === "refused" && Date.now() < until);
       await h.start(second);
+    });
+  },
+
+  // A timbre whose file cannot be fetched is said to be so, nothing is heard, the piano stays
+  // chosen; chosen again once the file can be fetched, it comes and is heard.
+  async TimbreFetchFailsThenRetries() {
+    const home = desktopHome();
+    const settings = desktopScreen("设置");
+    await withBrowser(async (b) => {
+      const page = await openCounting(b.browser, b.url, DESKTOP);
+      let refuse = true;
+      await page.setRequestInterception(true);
+      page.on("request", (r) => (refuse && r.url().endsWith(".pack") ? r.abort() : r.continue()));
+      await h.start(page);
+      await h.waitForPicture(page, home.png);
+      await page.waitForFunction(() => window.tingliPage.audio, { timeout: 5000 });
+      await tapButton(page, home.objects, "设置");
+      await h.waitForPicture(page, settings.png);
+      await page.evaluate(() => window.tingliPage.audio.start());
+      await tapButton(page, settings.objects, "吉他");
+      const until = Date.now() + 20000;
+      while (!page.lines.some((l) => l.includes("the timbre 吉他 could not be fetched"))) {
+        assert.ok(Date.now() < until, `no line about the failed fetch:\n${page.lines.join("\n")}`);
+        await sleep(100);
+      }
+      await sleep(1000);
+      const silent = await page.evaluate(() => {
+        const t = window.tingliPage.audio;
+        return { rate: t.rate, samples: t.chunks.flatMap((c) => Array.from(c.data)) };
+      });
+      assert.equal(heardKey(Float32Array.from(silent.samples), silent.rate).onsets, 0,
+                   "nothing sounds for a timbre that did not come");
+      refuse = false;
+      await tapButton(page, settings.objects, "吉他");
+      let heard;
+      const again = Date.now() + 30000;
+      for (;;) {
+        await sleep(500);
+        const rec = await page.evaluate(() => {
+          const t = window.tingliPage.audio;
+          return { rate: t.rate, samples: t.chunks.flatMap((c) => Array.from(c.data)) };
+        });
+        heard = heardKey(Float32Array.from(rec.samples), rec.rate);
+        if (heard.onsets >= 1 && rec.samples.length - heard.onsetTimes[0] * rec.rate > rec.rate) break;
+        assert.ok(Date.now() < again, `the guitar's note not heard on the second try: ${JSON.stringify(heard)}`);
+      }
+      assert.equal(heard.key, 17, "the preview plays A4");
+      console.log(`second try: heard key ${heard.key} (${heard.frequency.toFixed(1)} Hz)`);
     });
   },
 };

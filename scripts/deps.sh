@@ -3,7 +3,7 @@
 # Sourced by ./run and ./test.
 
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev librsvg2-common
-    libfluidsynth-dev fluid-soundfont-gm
+    libfluidsynth-dev fluid-soundfont-gm libvorbis-dev
     libfmt-dev nlohmann-json3-dev libpugixml-dev fontconfig libfontconfig-dev fonts-noto-cjk
     librsvg2-bin gettext libsqlite3-dev libpulse-dev)
 # What scripts/package.sh needs on top: dpkg-shlibdeps finds the package's library dependencies.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's libraries (SDL2, SDL2_ttf, SDL2_image, libpng, zlib, freetype, harfbuzz,
-# pugixml, fmt, nlohmann-json) compiled with emscripten from Debian's own source packages into a
-# static prefix, cached outside the clone under a key made of the versions, so only a fresh
-# machine builds it. Prints the prefix's path on its last line. Sourced helpers: scripts/deps.sh.
+# pugixml, fmt, nlohmann-json, and libogg and libvorbis for the sound clips) compiled with
+# emscripten from Debian's own source packages into a static prefix, cached outside the clone
+# under a key made of the versions, so only a fresh machine builds it. Prints the prefix's path on its last line. Sourced helpers: scripts/deps.sh.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/deps.sh"
@@ -10,7 +10,7 @@ source "$here/deps.sh"
 # C++ is built with exceptions, as the game is (a corrupt file is caught, not an abort).
 # Source packages in build order: each is built against the ones before it.
 WEB_SOURCE_PACKAGES=(zlib libpng1.6 freetype harfbuzz libsdl2 libsdl2-ttf libsdl2-image pugixml fmtlib
-    nlohmann-json3)
+    nlohmann-json3 libogg libvorbis)
 jobs="${TINGLI_WEB_JOBS:-6}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
@@ -102,6 +102,15 @@ build_all() {
     cmake_build pugixml "$(src_dir pugixml)" -DPUGIXML_BUILD_TESTS=OFF
     cmake_build fmt "$(src_dir fmtlib)" -DFMT_TEST=OFF -DFMT_DOC=OFF
     cmake_build json "$(src_dir nlohmann-json3)" -DJSON_BuildTests=OFF
+    # libogg's CMake cannot size its integer types under emscripten: both by their configure,
+    # told they cross-compile (a test program of theirs cannot run).
+    d=$(src_dir libogg)
+    (cd "$d" && CFLAGS=-O2 emconfigure ./configure --host=wasm32 --prefix="$prefix" --disable-shared --enable-static &&
+        emmake make -j"$jobs" && emmake make install) >build-ogg.log 2>&1
+    d=$(src_dir libvorbis)
+    (cd "$d" && CFLAGS=-O2 emconfigure ./configure --host=wasm32 --prefix="$prefix" --disable-shared --enable-static \
+        --with-ogg="$prefix" --disable-oggtest --disable-docs --disable-examples &&
+        emmake make -j"$jobs" && emmake make install) >build-vorbis.log 2>&1
 }
 
 ensure_packages emscripten nodejs dpkg-dev xz-utils cmake make
@@ -140,7 +149,7 @@ if [ ! -f "$prefix/.complete" ]; then
             fetch_source "$p"
         done
         build_all
-        for lib in z png16 freetype harfbuzz SDL2 SDL2_ttf SDL2_image pugixml fmt; do
+        for lib in z png16 freetype harfbuzz SDL2 SDL2_ttf SDL2_image pugixml fmt ogg vorbis vorbisfile; do
             [ -f "$prefix/lib/lib$lib.a" ] || { echo "lib$lib.a was not installed" >&2; exit 1; }
         done
     )

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/template_reader.h"
+#include "engine/audio/vorbis.h"
 #include "engine/audio/wav.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
@@ -76,14 +77,16 @@ std::shared_ptr<const Sprite> AssetStore::findSprite(const std::string& path) {
 
 std::shared_ptr<const AudioClip> AssetStore::audio(const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-    auto f = resolve(path, {".wav"});
+    // The WAV where there is one (the desktop's exact samples), else the compressed clip (the
+    // browser's), decoded here once into the mixer's format.
+    auto f = resolve(path, {".wav", ".ogg"});
     if (!f) {
-        sayMissing("sound", path, {".wav"});
+        sayMissing("sound", path, {".wav", ".ogg"});
         return nullptr;
     }
     if (failedBefore("sound", path)) return nullptr;
     std::string error;
-    auto clip = readWav(*f, &error);
+    auto clip = f->extension() == ".ogg" ? readVorbis(*f, &error) : readWav(*f, &error);
     if (!clip) {
         noteFailed("sound", path);
         log_.error("cannot read sound " + f->string() + ": " + error);

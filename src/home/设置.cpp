@@ -33,10 +33,32 @@ int 音量十分(float v) {
 void 设置::awake() {
     面板::awake();
     返回按钮 = "返回";
+    // The preview notes of the timbres that are there; one still on its way joins when it comes.
     std::vector<std::string> 路径;
     for (int i = 0; i < 音色数; ++i)
-        路径.push_back(琴键声音(i, 试听键));
+        if (音色状态(i).ready) 路径.push_back(琴键声音(i, 试听键));
     试听音_.载入(路径);
+    if (偏好音色() != 当前音色()) 等待_ = 偏好音色();
+}
+
+void 设置::update() {
+    if (等待_ < 0) return;
+    const eng::FolderState 状态 = 音色状态(等待_);
+    if (状态.ready) {
+        const int 到 = 等待_;
+        等待_ = -1;
+        if (到 == 偏好音色()) 音色到了(到);
+        刷新();
+        if (到 == 当前音色()) 试听();
+    } else if (!状态.loading) {
+        eng::Engine::current().log().warning(std::string("the timbre ") + 音色列表[等待_].名称 +
+                                             " could not be fetched");
+        失败音色_ = 等待_;
+        等待_ = -1;
+        刷新();
+    } else {
+        刷新();
+    }
 }
 
 void 设置::初始化() {
@@ -52,6 +74,13 @@ void 设置::刷新() {
     for (int i = 0; i < 音色数; ++i) {
         auto it = UI对象.find(std::string("选中") + 音色列表[i].名称);
         if (it != UI对象.end()) it->second.对象->setActive(i == 选);
+        // A timbre on its way shows how much of it has come; one whose fetch failed says so.
+        std::string 标题 = tr(音色列表[i].名称);
+        if (i == 等待_)
+            标题 += " " + std::to_string(static_cast<int>(音色状态(i).progress * 100)) + "%";
+        else if (i == 失败音色_)
+            标题 = tr("下载失败");
+        设文字(std::string(音色列表[i].名称) + "文字", 标题);
     }
     设文字("音量值", std::to_string(音量十分(音效::单例().主音量) * 10) + "%");
     设文字("键位提示文字", 偏好().getInt(k键位提示, 1) != 0 ? tr("开") : tr("关"));
@@ -66,10 +95,22 @@ void 设置::刷新() {
     }
 }
 
-// The keys of one timbre at a time stay loaded: the others' are let go (the preview notes are
-// held by this screen), the new one's read ahead, one a frame, for the pitch test.
+// The choice is kept at once; the keys follow when they are there (fetched first in the browser).
 void 设置::换音色(int 序号) {
     选择音色(序号);
+    失败音色_ = -1;
+    if (备好音色(序号).ready) {
+        等待_ = -1;
+        音色到了(序号);
+    } else {
+        等待_ = 序号;
+    }
+}
+
+// The keys of one timbre at a time stay loaded: the others' are let go (the preview notes are
+// held by this screen), the new one's read ahead, one a frame, for the pitch test.
+void 设置::音色到了(int 序号) {
+    试听音_.载入({琴键声音(序号, 试听键)});
     auto& 资源 = eng::Engine::current().assets();
     所需资源 新{};
     for (int k = 1; k <= 25; ++k) {
@@ -87,9 +128,9 @@ void 设置::试听() {
 void 设置::点击(const std::string& 名称) {
     for (int i = 0; i < 音色数; ++i) {
         if (名称 != 音色列表[i].名称) continue;
-        if (i != 当前音色()) 换音色(i);
+        if (i != 偏好音色() || i == 失败音色_) 换音色(i);
         刷新();
-        试听();
+        if (i == 当前音色()) 试听();  // one still on its way is heard when it comes
         return;
     }
     if (名称 == "音量减" || 名称 == "音量加") {

@@ -14,6 +14,7 @@
 #include "services/作答记录.h"
 #include "services/偏好.h"
 #include "services/音效.h"
+#include "services/音色选择.h"
 #include "ui/UI.h"
 #include "ui/存档提示.h"
 #include "ui/测试面板.h"
@@ -62,4 +63,6 @@ void 初始化::start() {
             "the home screen's template \"UI/首页/首页\" cannot be loaded; the game cannot run "
             "without it");
     次序.预热();
+    // The chosen timbre's keys, where they come later (the browser), are fetched from the start.
+    备好音色(偏好音色());
 }

@@ -5,8 +5,30 @@
 
 #include "services/偏好.h"
 
+namespace {
+// The asset folder of a timbre's keys; the piano's are the folder 音感 itself.
+std::string 目录(int 序号) {
+    std::string d = std::string("音感/") + 音色列表[std::clamp(序号, 0, 音色数 - 1)].目录;
+    if (d.back() == '/') d.pop_back();
+    return d;
+}
+}  // namespace
+
+int 偏好音色() {
+    return std::clamp(偏好().getInt("音色", 0), 0, 音色数 - 1);
+}
+
 int 当前音色() {
-    return 偏好().getInt("音色", 0);
+    const int 选 = 偏好音色();
+    return 选 == 0 || 备好音色(选).ready ? 选 : 0;
+}
+
+eng::FolderState 音色状态(int 序号) {
+    return eng::assetFolderState(目录(序号));
+}
+
+eng::FolderState 备好音色(int 序号) {
+    return eng::requestAssetFolder(目录(序号));
 }
 
 std::string 当前音色名() {

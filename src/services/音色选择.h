@@ -1,9 +1,12 @@
 // The pitched timbres a player may choose for the pitch test (the preference "音色", an index into
 // 音色列表), and the asset path of each one's keys: the piano's "音感/1" .. "音感/25", another's
-// "音感/<目录>/1" .. 25. The clips are rendered at build time (tools/sounds).
+// "音感/<目录>/1" .. 25. The clips are rendered at build time (tools/sounds); the browser build
+// has the piano's from the start and fetches another timbre's folder when it is chosen.
 #pragma once
 
 #include <string>
+
+#include "engine/assets/asset_folders.h"
 
 struct 音色项 {
     const char* 名称;  // the caption on the settings screen
@@ -16,10 +19,19 @@ inline constexpr 音色项 音色列表[] = {
 };
 inline constexpr int 音色数 = static_cast<int>(std::size(音色列表));
 
-// The chosen timbre, as the preferences hold it (clamped; the piano when none was chosen).
+// The timbre the keys sound in: the chosen one (clamped; the piano when none was chosen) once its
+// keys are there. The browser fetches a timbre's keys when it is chosen; until the chosen one has
+// arrived (a game started with another timbre's preference) the piano's sound, which is always
+// there, and the fetch is started.
 int 当前音色();
 // Its name, as the answer log keeps the timbre an answer sounded in ("钢琴", ...).
 std::string 当前音色名();
+// The timbre the preference names, there or not.
+int 偏好音色();
 void 选择音色(int 序号);
+// Whether timbre 序号's keys are there to load (the piano's always are), and how far their fetch
+// has come; 备好音色 starts the fetch when they are neither there nor on the way.
+eng::FolderState 音色状态(int 序号);
+eng::FolderState 备好音色(int 序号);
 // The asset path of key `键` (1 to 25) in timbre `序号`.
 std::string 琴键声音(int 序号, int 键);

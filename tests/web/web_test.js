@@ -1,7 +1,8 @@
 // The browser build played in headless Chromium as a player meets it: the home screen against
 // the desktop's offscreen screenshot, a pitch level heard from the captured sound and answered by
 // touch, the record after a reload read by tingli-save, free play and the history, phone
-// viewports, a second tab on the same profile, and the browser's language. Usage: node web_test.js CASE
+// viewports, a second tab on the same profile, the browser's language, the first visit's bytes
+// and a timbre fetched when chosen. Usage: node web_test.js CASE
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -125,7 +126,101 @@ async function listenUntilAnswerable(page) {
   }
 }
 
+// A page opened with every response's bytes on the wire counted (Chromium's own figure, headers
+// and body as received), per URL.
+async function openCounting(browser, url, viewport) {
+  const page = await browser.newPage();
+  page.lines = [];
+  page.on("console", (m) => page.lines.push(m.text()));
+  page.on("pageerror", (e) => page.lines.push("page error: " + e.message));
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  const urls = new Map();
+  page.received = new Map();
+  // Pictures the test itself draws from data: URLs never cross the wire.
+  cdp.on("Network.responseReceived", (e) => {
+    if (e.response.url.startsWith("http")) urls.set(e.requestId, e.response.url);
+  });
+  cdp.on("Network.loadingFinished", (e) => {
+    if (!urls.has(e.requestId)) return;
+    const u = decodeURIComponent(new URL(urls.get(e.requestId)).pathname);
+    page.received.set(u, (page.received.get(u) || 0) + e.encodedDataLength);
+  });
+  page.bytes = () => [...page.received.values()].reduce((a, b) => a + b, 0);
+  await page.setViewport(viewport);
+  await page.goto(url, { waitUntil: "load" });
+  return page;
+}
+
 const cases = {
+  // The first visit: the page, the program and its data package up to the home screen are at
+  // most 8 MB on the wire; no other timbre is fetched before it is chosen.
+  async FirstLoadBytes() {
+    const home = desktopHome();
+    await withBrowser(async (b) => {
+      const page = await openCounting(b.browser, b.url, DESKTOP);
+      await h.start(page);
+      await h.waitForPicture(page, home.png);
+      await sleep(2000); // anything the home screen would still fetch
+      const total = page.bytes();
+      for (const [u, n] of [...page.received].sort((x, y) => y[1] - x[1]))
+        console.log(`  ${String(n).padStart(9)} ${u}`);
+      console.log(`first load: ${total} bytes (${(total / 1048576).toFixed(2)} MB)`);
+      assert.ok(total <= 8 * 1024 * 1024, `the first load is ${total} bytes, over 8 MB`);
+      const packs = [...page.received.keys()].filter((u) => u.endsWith(".pack"));
+      assert.deepEqual(packs, [], "no timbre fetched before it is chosen");
+    });
+  },
+
+  // A timbre chosen in the settings is fetched then (its file only after the tap) and its note
+  // heard: the preview on A4 sounds after the file arrived; the piano's preview before it.
+  async TimbreFetchedWhenChosen() {
+    const home = desktopHome();
+    const settings = desktopScreen("设置");
+    await withBrowser(async (b) => {
+      const page = await openCounting(b.browser, b.url, DESKTOP);
+      await h.start(page);
+      await h.waitForPicture(page, home.png);
+      await page.waitForFunction(() => window.tingliPage.audio, { timeout: 5000 });
+      await tapButton(page, home.objects, "设置");
+      await h.waitForPicture(page, settings.png);
+      const pack = "/音感/吉他.pack";
+      assert.equal(page.received.has(pack), false, "the guitar is not fetched before it is chosen");
+      await page.evaluate(() => window.tingliPage.audio.start());
+      await tapButton(page, settings.objects, "吉他");
+      const until = Date.now() + 30000;
+      while (!page.received.has(pack)) {
+        assert.ok(Date.now() < until, "the guitar's file was not fetched after the tap");
+        await sleep(100);
+      }
+      console.log(`fetched ${pack}: ${page.received.get(pack)} bytes`);
+      let heard;
+      for (;;) {
+        await sleep(500);
+        const rec = await page.evaluate(() => {
+          const t = window.tingliPage.audio;
+          return { rate: t.rate, samples: t.chunks.flatMap((c) => Array.from(c.data)) };
+        });
+        heard = heardKey(Float32Array.from(rec.samples), rec.rate);
+        if (heard.onsets >= 1 && rec.samples.length - heard.onsetTimes[0] * rec.rate > rec.rate) break;
+        assert.ok(Date.now() < until, `the guitar's note not heard: ${JSON.stringify(heard)}\n${page.lines.join("\n")}`);
+      }
+      console.log(`heard ${heard.onsets} note(s), key ${heard.key} (${heard.frequency.toFixed(1)} Hz)`);
+      assert.equal(heard.onsets, 1, "one preview note");
+      assert.equal(heard.key, 17, "the preview plays A4");
+      // The choice is kept: after a reload the guitar is fetched again at start.
+      await page.reload({ waitUntil: "load" });
+      page.received.clear();
+      await h.start(page);
+      const again = Date.now() + 30000;
+      while (!page.received.has(pack)) {
+        assert.ok(Date.now() < again, "the chosen guitar was not fetched at start");
+        await sleep(100);
+      }
+    });
+  },
+
   // The first screen a player sees, pixel for pixel as the desktop draws it.
   async HomeScreen() {
     const home = desktopHome();
@@ -296,6 +391,54 @@ const cases = {
         state = await second.evaluate(() => window.tingliPage.state);
       } while (state === "refused" && Date.now() < until);
       await h.start(second);
+    });
+  },
+
+  // A timbre whose file cannot be fetched is said to be so, nothing is heard, the piano stays
+  // chosen; chosen again once the file can be fetched, it comes and is heard.
+  async TimbreFetchFailsThenRetries() {
+    const home = desktopHome();
+    const settings = desktopScreen("设置");
+    await withBrowser(async (b) => {
+      const page = await openCounting(b.browser, b.url, DESKTOP);
+      let refuse = true;
+      await page.setRequestInterception(true);
+      page.on("request", (r) => (refuse && r.url().endsWith(".pack") ? r.abort() : r.continue()));
+      await h.start(page);
+      await h.waitForPicture(page, home.png);
+      await page.waitForFunction(() => window.tingliPage.audio, { timeout: 5000 });
+      await tapButton(page, home.objects, "设置");
+      await h.waitForPicture(page, settings.png);
+      await page.evaluate(() => window.tingliPage.audio.start());
+      await tapButton(page, settings.objects, "吉他");
+      const until = Date.now() + 20000;
+      while (!page.lines.some((l) => l.includes("the timbre 吉他 could not be fetched"))) {
+        assert.ok(Date.now() < until, `no line about the failed fetch:\n${page.lines.join("\n")}`);
+        await sleep(100);
+      }
+      await sleep(1000);
+      const silent = await page.evaluate(() => {
+        const t = window.tingliPage.audio;
+        return { rate: t.rate, samples: t.chunks.flatMap((c) => Array.from(c.data)) };
+      });
+      assert.equal(heardKey(Float32Array.from(silent.samples), silent.rate).onsets, 0,
+                   "nothing sounds for a timbre that did not come");
+      refuse = false;
+      await tapButton(page, settings.objects, "吉他");
+      let heard;
+      const again = Date.now() + 30000;
+      for (;;) {
+        await sleep(500);
+        const rec = await page.evaluate(() => {
+          const t = window.tingliPage.audio;
+          return { rate: t.rate, samples: t.chunks.flatMap((c) => Array.from(c.data)) };
+        });
+        heard = heardKey(Float32Array.from(rec.samples), rec.rate);
+        if (heard.onsets >= 1 && rec.samples.length - heard.onsetTimes[0] * rec.rate > rec.rate) break;
+        assert.ok(Date.now() < again, `the guitar's note not heard on the second try: ${JSON.stringify(heard)}`);
+      }
+      assert.equal(heard.key, 17, "the preview plays A4");
+      console.log(`second try: heard key ${heard.key} (${heard.frequency.toFixed(1)} Hz)`);
     });
   },
 };

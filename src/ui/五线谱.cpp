@@ -49,9 +49,9 @@ void 新图(eng::GameObject& 父, const std::string& 名, eng::Vec2 位置, floa
     img->color = 色;
 }
 
-// Steps up from a system's (upper) bottom line of a note on staff 表.
-float 步y(const 排版& 版, 谱表 表, float 位) {
-    return 位 + (版.号 == 谱号::大谱表 && 表 == 谱表::低 ? -static_cast<float>(大谱表距) : 0);
+// Steps up from a system's (upper) bottom line of a note on staff 表, the system's clef 号.
+float 步y(谱号 号, 谱表 表, float 位) {
+    return 位 + (号 == 谱号::大谱表 && 表 == 谱表::低 ? -static_cast<float>(大谱表距) : 0);
 }
 
 // What each system's notation covers, in steps from its (upper) staff's bottom line: the
@@ -59,29 +59,32 @@ float 步y(const 排版& 版, 谱表 表, float 位) {
 struct 范围 {
     float 低, 高;
 };
+void 含(范围& r, float a, float b) {
+    r.低 = std::min(r.低, a);
+    r.高 = std::max(r.高, b);
+}
 std::vector<范围> 各行范围(const 排版& 版) {
-    const bool 大 = 版.号 == 谱号::大谱表;
-    范围 基{大 ? -static_cast<float>(大谱表距) : 0, 8};
-    auto 含 = [](范围& r, float a, float b) {
-        r.低 = std::min(r.低, a);
-        r.高 = std::max(r.高, b);
-    };
-    if (版.号 != 谱号::低音) 含(基, 2 + 2 * 高音谱号.y0, 2 + 2 * 高音谱号.y1);
-    if (版.号 != 谱号::高音) {
-        float f = 步y(版, 谱表::低, 6);
-        含(基, f + 2 * 低音谱号.y0, f + 2 * 低音谱号.y1);
+    std::vector<范围> 行;
+    for (int i = 0; i < static_cast<int>(std::max<size_t>(版.行数(), 1)); ++i) {
+        const 谱号 号 = 版.号之于(i);
+        范围 r{号 == 谱号::大谱表 ? -static_cast<float>(大谱表距) : 0, 8};
+        if (号 != 谱号::低音) 含(r, 2 + 2 * 高音谱号.y0, 2 + 2 * 高音谱号.y1);
+        if (号 != 谱号::高音) {
+            float f = 步y(号, 谱表::低, 6);
+            含(r, f + 2 * 低音谱号.y0, f + 2 * 低音谱号.y1);
+        }
+        行.push_back(r);
     }
-    std::vector<范围> 行(std::max<size_t>(版.行数(), 1), 基);
     for (const 符头& h : 版.头) {
         范围& r = 行[static_cast<size_t>(h.行)];
-        float y = 步y(版, h.表, static_cast<float>(h.位));
+        float y = 步y(版.号之于(h.行), h.表, static_cast<float>(h.位));
         含(r, y - 1, y + 1);
         if (h.变音 != 记号::无) 含(r, y + 2 * 记号形(h.变音).y0, y + 2 * 记号形(h.变音).y1);
     }
     for (const 符干& g : 版.干)
         含(行[static_cast<size_t>(g.行)],
-           步y(版, g.表, static_cast<float>(std::min(g.起位, g.止位))),
-           步y(版, g.表, static_cast<float>(std::max(g.起位, g.止位))));
+           步y(版.号之于(g.行), g.表, static_cast<float>(std::min(g.起位, g.止位))),
+           步y(版.号之于(g.行), g.表, static_cast<float>(std::max(g.起位, g.止位))));
     return 行;
 }
 
@@ -100,7 +103,8 @@ eng::Vec2 所需(const 排版& 版) {
 float 五线谱::底线(谱表 表, int 行) const {
     float 零 =
         零_.empty() ? 0 : 零_[std::min(static_cast<size_t>(std::max(行, 0)), 零_.size() - 1)];
-    return 角_.y + 零 + (版_.号 == 谱号::大谱表 && 表 == 谱表::低 ? -大谱表距 * 间_ / 2 : 0);
+    return 角_.y + 零 +
+           (版_.号之于(行) == 谱号::大谱表 && 表 == 谱表::低 ? -大谱表距 * 间_ / 2 : 0);
 }
 
 eng::Vec2 五线谱::符头中心(const 符头& h) const {
@@ -190,9 +194,9 @@ void 五线谱::画() {
         顶 -= ((r.高 - r.低) / 2 + 行距) * 间_;
     }
     auto 点 = [&](float x, 谱表 表, float 位, int 行 = 0) {
-        return eng::Vec2{左_ + x * 间_, 零_[static_cast<size_t>(行)] + 步y(版_, 表, 位) * 间_ / 2};
+        return eng::Vec2{左_ + x * 间_,
+                         零_[static_cast<size_t>(行)] + 步y(版_.号之于(行), 表, 位) * 间_ / 2};
     };
-    const bool 大 = 版_.号 == 谱号::大谱表;
 
     auto* 纸 = 我->world()->create("纸", 我);
     纸->rect().anchorMin = {0, 0};
@@ -211,23 +215,27 @@ void 五线谱::画() {
     auto 画线 = [&](eng::Vec2 a, eng::Vec2 b, eng::Color c, float 粗) {
         形->addLine({分(a), 分(b)}, c, std::max(粗 * 间_, 1.5f));  // a pixel at least
     };
-    std::vector<谱表> 谱表们;
-    if (版_.号 != 谱号::低音) 谱表们.push_back(谱表::高);
-    if (版_.号 != 谱号::高音) 谱表们.push_back(谱表::低);
+    auto 谱表们 = [&](int 行) {
+        std::vector<谱表> 表们;
+        if (版_.号之于(行) != 谱号::低音) 表们.push_back(谱表::高);
+        if (版_.号之于(行) != 谱号::高音) 表们.push_back(谱表::低);
+        return 表们;
+    };
     for (int 行 = 0; 行 < static_cast<int>(行们.size()); ++行) {
+        const 谱号 号 = 版_.号之于(行);
         const float 长 = 版_.行宽.empty() ? 版_.宽 : 版_.行宽[static_cast<size_t>(行)];
-        for (谱表 表 : 谱表们)
+        for (谱表 表 : 谱表们(行))
             for (int 位 = 0; 位 <= 8; 位 += 2)
                 画线(点(0, 表, static_cast<float>(位), 行), 点(长, 表, static_cast<float>(位), 行),
                      墨色, 0.13f);
-        if (大) 画线(点(0, 谱表::低, 0, 行), 点(0, 谱表::高, 8, 行), 墨色, 0.16f);
-        if (版_.号 != 谱号::低音)
+        if (号 == 谱号::大谱表) 画线(点(0, 谱表::低, 0, 行), 点(0, 谱表::高, 8, 行), 墨色, 0.16f);
+        if (号 != 谱号::低音)
             新图(*我, "高音谱号", 点(版_.谱号x, 谱表::高, 2, 行), 间_, 高音谱号, 墨色);
-        if (版_.号 != 谱号::高音)
+        if (号 != 谱号::高音)
             新图(*我, "低音谱号", 点(版_.谱号x, 谱表::低, 6, 行), 间_, 低音谱号, 墨色);
     }
     for (float x : 版_.小节线)
-        for (谱表 表 : 谱表们)
+        for (谱表 表 : 谱表们(0))
             画线(点(x, 表, 0), 点(x, 表, 8), 墨色, 0.16f);
     for (const 加线段& l : 版_.加线)
         画线(点(l.x0, l.表, static_cast<float>(l.位), l.行),

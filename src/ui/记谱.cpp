@@ -206,17 +206,19 @@ struct 排者 {
     float 游标 = 首列;
     int 列号 = 0;
     int 行 = 0;
+    谱号 号 = 谱号::高音;  // this system's clef
 
-    // The next system: its clef again, x from its left end.
+    // Ends this system (its length and clef kept) and starts the next: x from its left end.
     void 换行() {
         版.行宽.push_back(游标 - 列距 / 2);
+        版.行号.push_back(号);
         游标 = 首列;
         ++行;
     }
 
     谱表 表之于(int 级) const {
-        if (版.号 == 谱号::大谱表) return 级 >= 28 ? 谱表::高 : 谱表::低;
-        return 版.号 == 谱号::低音 ? 谱表::低 : 谱表::高;
+        if (号 == 谱号::大谱表) return 级 >= 28 ? 谱表::高 : 谱表::低;
+        return 号 == 谱号::低音 ? 谱表::低 : 谱表::高;
     }
 
     // Which way the stem of one staff's part of a column goes (its noteheads ascending), and
@@ -389,14 +391,20 @@ struct 排者 {
     auto 正 = 分列(面.音, 面, false);
     decltype(正) 玩家;
     if (不同(面)) 玩家 = 分列(面.玩家, 面, true);
-    int 低 = 1000, 高 = -1000;
-    for (const auto* 组 : {&正, &玩家})
-        for (const auto& 列 : *组)
-            for (const 音符& n : 列) {
-                低 = std::min(低, 音级(n.拼));
-                高 = std::max(高, 音级(n.拼));
-            }
-    者.版.号 = 选谱号(低, 高);
+    auto 号于 = [](std::initializer_list<const decltype(正)*> 组们) {
+        int 低 = 1000, 高 = -1000;
+        for (const auto* 组 : 组们)
+            for (const auto& 列 : *组)
+                for (const 音符& n : 列) {
+                    低 = std::min(低, 音级(n.拼));
+                    高 = std::max(高, 音级(n.拼));
+                }
+        return 选谱号(低, 高);
+    };
+    // One clef for one line; on systems of their own each answer takes the clef of its notes.
+    const bool 各行 = 分 != 分行::一行 && !玩家.empty();
+    者.号 = 各行 ? 号于({&正}) : 号于({&正, &玩家});
+    者.版.号 = 者.号;
     者.版.谱号x = 谱号中;
     // Halving a group: its first half's columns (a chord is one column, never halved).
     auto 半 = [&](size_t n) {
@@ -409,10 +417,12 @@ struct 排者 {
             者.游标 += 0.6f;
         } else {
             者.换行();
+            者.号 = 号于({&玩家});
         }
         者.组(玩家, true, 半(玩家.size()));
     }
     者.版.行宽.push_back(者.游标 - 列距 / 2);
+    者.版.行号.push_back(者.号);
     者.版.宽 = *std::max_element(者.版.行宽.begin(), 者.版.行宽.end());
     return 者.版;
 }

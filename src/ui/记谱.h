@@ -75,12 +75,18 @@ struct 排版 {
     float 谱号x = 0;            // the clef's centre
     float 宽 = 0;               // the longest system's length in spaces
     std::vector<float> 行宽;    // each system's length, from the top; x restarts on each
+    std::vector<谱号> 行号;     // each system's clef (号: the first's)
     size_t 行数() const { return 行宽.size(); }
+    谱号 号之于(int 行) const {
+        return 行 >= 0 && static_cast<size_t>(行) < 行号.size() ? 行号[static_cast<size_t>(行)]
+                                                                : 号;
+    }
     bool 空() const { return 头.empty(); }
 };
 
 // How the notes are broken onto staff systems, each with its clef: all on one line; the right
-// answer on one and the player's on the next (a lone group halved); every group halved.
+// answer on one and the player's on the next, each with the clef for its own notes (a lone group
+// halved); every group halved.
 enum class 分行 { 一行, 两行, 四行 };
 
 // The clef for notes spanning diatonic steps 低 to 高: treble when nothing is more than two

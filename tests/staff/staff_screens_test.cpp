@@ -163,10 +163,20 @@ TEST_F(StaffScreens, NotesThatDoNotFitWrapOntoSystemsThenTheCardGrowsDown) {
          2,
          true,
          true},
+        {"high right answer, low player's: each system its own clef",
+         {{64, 67, 72, 71, 69, 76, 74, 72}, 排法::先后, {}, {41, 43, 45, 47, 48, 50, 52, 53}},
+         1100,
+         380,
+         740,
+         324,
+         0,
+         2,
+         false,
+         true},
         {"no room: smaller, inside the card",
          {right, 排法::先后, {}, wrong},
          800,
-         560,
+         720,
          740,
          200,
          0,
@@ -222,6 +232,8 @@ TEST_F(StaffScreens, NotesThatDoNotFitWrapOntoSystemsThenTheCardGrowsDown) {
             EXPECT_NEAR(box.h, c.h, 0.5f);
         }
     }
+    EXPECT_EQ(staves[3]->版().号之于(0), 谱号::高音);
+    EXPECT_EQ(staves[3]->版().号之于(1), 谱号::低音);
     // Shown again with fewer notes, a grown card is its own size again.
     staves[2]->显示({{60, 64}, 排法::同时, {}, {}});
     e().frame();

@@ -60,7 +60,11 @@ inline StaffDrawing staffDrawing(const 五线谱& staff) {
     }
     std::sort(clefs.begin(), clefs.end(),
               [](const eng::Rect& a, const eng::Rect& b) { return a.y > b.y; });  // y up
-    const size_t perSystem = staff.版().号 == 记谱::谱号::大谱表 ? 2 : 1;
+    // The clefs top down: one a system, two on a grand staff's.
+    std::vector<size_t> systemOfClef;
+    for (int k = 0; systemOfClef.size() < clefs.size(); ++k)
+        for (int n = staff.版().号之于(k) == 记谱::谱号::大谱表 ? 2 : 1; n > 0; --n)
+            systemOfClef.push_back(static_cast<size_t>(k));
     auto systemOf = [&](const eng::Rect& r) {
         size_t best = 0;
         float far = 1e9f;
@@ -69,7 +73,7 @@ inline StaffDrawing staffDrawing(const 五线谱& staff) {
                 far = dy;
                 best = k;
             }
-        return best / perSystem;
+        return systemOfClef[best];
     };
     std::stable_sort(heads.begin(), heads.end(), [&](const auto& a, const auto& b) {
         size_t sa = systemOf(a.first), sb = systemOf(b.first);
@@ -125,15 +129,20 @@ struct StaffPicture {
             if (std::any_of(atStart.begin(), atStart.end(),
                             [y](float y0) { return std::abs(y0 - y) <= 1.5f; }))
                 lines.push_back(y);
-        bool grand = v.号 == 记谱::谱号::大谱表;
-        const size_t staves = grand ? 2 : 1, systems = std::max<size_t>(v.行数(), 1);
-        ASSERT_EQ(lines.size(), 5 * staves * systems)
-            << "lines at pixel columns " << x0 << " and " << x << ": rows "
-            << ::testing::PrintToString(lines);
+        // Each system's first line among them, top down; a grand staff's are ten.
+        std::vector<size_t> firstLine;
+        size_t count = 0;
+        for (int k = 0; k < static_cast<int>(std::max<size_t>(v.行数(), 1)); ++k) {
+            firstLine.push_back(count);
+            count += v.号之于(k) == 记谱::谱号::大谱表 ? 10 : 5;
+        }
+        ASSERT_EQ(lines.size(), count) << "lines at pixel columns " << x0 << " and " << x
+                                       << ": rows " << ::testing::PrintToString(lines);
         // Each staff's bottom line and its half-gap (one step) in pixels.
         auto staffOf = [&](记谱::谱表 t, int system) {
-            size_t first = 5 * (static_cast<size_t>(system) * staves +
-                                (grand && t == 记谱::谱表::低 ? 1 : 0));  // top down
+            const bool grand = v.号之于(system) == 记谱::谱号::大谱表;
+            size_t first = firstLine[static_cast<size_t>(system)] +
+                           (grand && t == 记谱::谱表::低 ? 5 : 0);  // top down: treble first
             float step = (lines[first + 4] - lines[first]) / 8;
             return std::pair{lines[first + 4], step};
         };

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "services/方法.h"
 #include "services/练习进度.h"
 #include "services/语言.h"
 #include "services/音色选择.h"
 #include "toolkit/随机数.h"
+#include "ui/五线谱.h"
 #include "ui/行窗口.h"
 
 namespace {
@@ -246,8 +248,30 @@ void 练习面板::摆谱() {
     auto& 位 = it->second.对象->rect();
     if (!谱原位_) 谱原位_ = 位;
     位 = *谱原位_;
-    if (种类_ == 练习种类::听写) return;
+    eng::GameObject& 谱对象 = *it->second.对象;
+    auto* 谱 = 谱对象.getComponent<五线谱>();
+    if (!谱) 谱 = 谱对象.addComponent<五线谱>();
     const eng::GameObject& 根 = *gameObject();
+    // Below the card the notes may take what the screen leaves free: down to the nearest button
+    // or shown text under it, less the margin.
+    auto 留下 = [&] {
+        const eng::Rect 卡 = 在根中(谱对象, 根);
+        float 底 = 0;
+        for (const auto& [名, 项] : UI对象) {
+            const eng::GameObject* o = 项.对象;
+            if (!o->activeInHierarchy() || o == &谱对象) continue;
+            const auto* 字 = o->getComponent<eng::Text>();
+            if (!o->getComponent<eng::Button>() && !(字 && !字->text.empty())) continue;
+            const eng::Rect r = 在根中(*o, 根);
+            if (r.x < 卡.x + 卡.w && 卡.x < r.x + r.w && r.y + r.h <= 卡.y + 0.5f)
+                底 = std::max(底, r.y + r.h);
+        }
+        谱->设可长(卡.y - 底 - k谱带边距);
+    };
+    if (种类_ == 练习种类::听写) {
+        留下();
+        return;
+    }
     const eng::Rect 全 = 在根中(根, 根);
     auto 框之于 = [&](const std::string& 名) -> std::optional<eng::Rect> {
         auto o = UI对象.find(名);
@@ -260,12 +284,16 @@ void 练习面板::摆谱() {
     for (const char* 名 : {"再听一遍", "提交", "作答"})
         if (auto r = 框之于(名); r && (按序() || std::string(名) != "作答"))
             下 = std::max(下, r->y + r->h);
-    if (上 - 下 < k谱带最低) return;
+    if (上 - 下 < k谱带最低) {
+        留下();
+        return;
+    }
     const float 高 = std::min(上 - 下 - 2 * k谱带边距, k谱最高);
     const float 宽 = std::min(k谱最宽, 全.w - 80);
     位.anchorMin = 位.anchorMax = 位.pivot = {0, 0};
     位.anchoredPosition = {(全.w - 宽) / 2, (上 + 下 - 高) / 2};
     位.sizeDelta = {宽, 高};
+    谱->设可长(位.anchoredPosition.y - 下 - k谱带边距);
 }
 
 void 练习面板::退格() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -204,10 +205,20 @@ struct 排者 {
     排版 版;
     float 游标 = 首列;
     int 列号 = 0;
+    int 行 = 0;
+    谱号 号 = 谱号::高音;  // this system's clef
+
+    // Ends this system (its length and clef kept) and starts the next: x from its left end.
+    void 换行() {
+        版.行宽.push_back(游标 - 列距 / 2);
+        版.行号.push_back(号);
+        游标 = 首列;
+        ++行;
+    }
 
     谱表 表之于(int 级) const {
-        if (版.号 == 谱号::大谱表) return 级 >= 28 ? 谱表::高 : 谱表::低;
-        return 版.号 == 谱号::低音 ? 谱表::低 : 谱表::高;
+        if (号 == 谱号::大谱表) return 级 >= 28 ? 谱表::高 : 谱表::低;
+        return 号 == 谱号::低音 ? 谱表::低 : 谱表::高;
     }
 
     // Which way the stem of one staff's part of a column goes (its noteheads ascending), and
@@ -265,6 +276,7 @@ struct 排者 {
         干.起位 = 向下 ? 高 : 低;
         干.止位 = 向下 ? std::min(低 - 干长, 中线) : std::max(高 + 干长, 中线);
         干.错 = std::all_of(组.begin(), 组.end(), [](const 符头* h) { return h->错; });
+        干.行 = 行;
         版.干.push_back(干);
         auto 加线 = [&](int 位, auto 够到) {
             float x0 = 1e9f, x1 = -1e9f;
@@ -273,7 +285,7 @@ struct 排者 {
                     x0 = std::min(x0, h->x - 头宽 / 2 - 加线伸);
                     x1 = std::max(x1, h->x + 头宽 / 2 + 加线伸);
                 }
-            版.加线.push_back({干.表, 位, x0, x1});
+            版.加线.push_back({干.表, 位, x0, x1, 行});
         };
         for (int 位 = 10; 位 <= 高; 位 += 2)
             加线(位, [位](int p) { return p >= 位; });
@@ -299,9 +311,15 @@ struct 排者 {
         }
     }
 
-    void 组(const std::vector<std::vector<音符>>& 列, bool 玩家) {
+    // A group's columns; a new system before column 断 (a system starts natural too).
+    void 组(const std::vector<std::vector<音符>>& 列, bool 玩家, size_t 断 = SIZE_MAX) {
         std::map<std::pair<int, int>, int> 现升降;  // by letter and octave; a bar starts natural
-        for (const auto& 音们 : 列) {
+        for (size_t c = 0; c < 列.size(); ++c) {
+            const auto& 音们 = 列[c];
+            if (c == 断) {
+                换行();
+                现升降.clear();
+            }
             size_t 首 = 版.头.size();
             for (const 音符& n : 音们) {
                 符头 h;
@@ -318,6 +336,7 @@ struct 排者 {
                 h.列 = 列号;
                 h.玩家 = 玩家;
                 h.错 = n.错;
+                h.行 = 行;
                 版.头.push_back(h);
             }
             std::vector<符头*> 高组, 低组;
@@ -366,28 +385,45 @@ struct 排者 {
     return 谱号::大谱表;
 }
 
-排版 排(const 谱面& 面) {
+排版 排(const 谱面& 面, 分行 分) {
     排者 者;
     if (面.音.empty()) return 者.版;
     auto 正 = 分列(面.音, 面, false);
     decltype(正) 玩家;
     if (不同(面)) 玩家 = 分列(面.玩家, 面, true);
-    int 低 = 1000, 高 = -1000;
-    for (const auto* 组 : {&正, &玩家})
-        for (const auto& 列 : *组)
-            for (const 音符& n : 列) {
-                低 = std::min(低, 音级(n.拼));
-                高 = std::max(高, 音级(n.拼));
-            }
-    者.版.号 = 选谱号(低, 高);
+    auto 号于 = [](std::initializer_list<const decltype(正)*> 组们) {
+        int 低 = 1000, 高 = -1000;
+        for (const auto* 组 : 组们)
+            for (const auto& 列 : *组)
+                for (const 音符& n : 列) {
+                    低 = std::min(低, 音级(n.拼));
+                    高 = std::max(高, 音级(n.拼));
+                }
+        return 选谱号(低, 高);
+    };
+    // One clef for one line; on systems of their own each answer takes the clef of its notes.
+    const bool 各行 = 分 != 分行::一行 && !玩家.empty();
+    者.号 = 各行 ? 号于({&正}) : 号于({&正, &玩家});
+    者.版.号 = 者.号;
     者.版.谱号x = 谱号中;
-    者.组(正, false);
+    // Halving a group: its first half's columns (a chord is one column, never halved).
+    auto 半 = [&](size_t n) {
+        return 分 == 分行::四行 || (分 == 分行::两行 && 玩家.empty()) ? (n + 1) / 2 : SIZE_MAX;
+    };
+    者.组(正, false, 半(正.size()));
     if (!玩家.empty()) {
-        者.版.小节线.push_back(者.游标 - 列距 / 2);
-        者.游标 += 0.6f;
-        者.组(玩家, true);
+        if (分 == 分行::一行) {
+            者.版.小节线.push_back(者.游标 - 列距 / 2);
+            者.游标 += 0.6f;
+        } else {
+            者.换行();
+            者.号 = 号于({&玩家});
+        }
+        者.组(玩家, true, 半(玩家.size()));
     }
-    者.版.宽 = 者.游标 - 列距 / 2;
+    者.版.行宽.push_back(者.游标 - 列距 / 2);
+    者.版.行号.push_back(者.号);
+    者.版.宽 = *std::max_element(者.版.行宽.begin(), 者.版.行宽.end());
     return 者.版;
 }
 

@@ -47,6 +47,7 @@ struct 符头 {
     bool 玩家 = false;  // in the player's group
     bool 错 = false;    // the player's note that differs from the right answer
     float x = 0;        // centre
+    int 行 = 0;         // the staff system it is on, from the top
 };
 
 struct 符干 {
@@ -54,6 +55,7 @@ struct 符干 {
     float x = 0;
     int 起位 = 0, 止位 = 0;  // steps, from the notehead end to the free end
     bool 错 = false;         // all of its noteheads are the player's wrong ones
+    int 行 = 0;
 };
 
 // A ledger line: on staff 表 at step 位, from x0 to x1.
@@ -61,6 +63,7 @@ struct 加线段 {
     谱表 表 = 谱表::高;
     int 位 = 0;
     float x0 = 0, x1 = 0;
+    int 行 = 0;
 };
 
 struct 排版 {
@@ -70,15 +73,27 @@ struct 排版 {
     std::vector<加线段> 加线;
     std::vector<float> 小节线;  // x of the line between the right answer and the player's
     float 谱号x = 0;            // the clef's centre
-    float 宽 = 0;               // the staff's length in spaces
+    float 宽 = 0;               // the longest system's length in spaces
+    std::vector<float> 行宽;    // each system's length, from the top; x restarts on each
+    std::vector<谱号> 行号;     // each system's clef (号: the first's)
+    size_t 行数() const { return 行宽.size(); }
+    谱号 号之于(int 行) const {
+        return 行 >= 0 && static_cast<size_t>(行) < 行号.size() ? 行号[static_cast<size_t>(行)]
+                                                                : 号;
+    }
     bool 空() const { return 头.empty(); }
 };
+
+// How the notes are broken onto staff systems, each with its clef: all on one line; the right
+// answer on one and the player's on the next, each with the clef for its own notes (a lone group
+// halved); every group halved.
+enum class 分行 { 一行, 两行, 四行 };
 
 // The clef for notes spanning diatonic steps 低 to 高: treble when nothing is more than two
 // ledger lines below it, else bass when nothing is more than two above that, else both.
 谱号 选谱号(int 低, int 高);
 
-排版 排(const 谱面& 面);
+排版 排(const 谱面& 面, 分行 分 = 分行::一行);
 
 // One line for the clef, then one per notehead in drawing order:
 //   "谱号 高音" / "谱号 低音" / "谱号 大谱表"

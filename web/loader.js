@@ -52,6 +52,7 @@
           this.got = 0; // a resumed piece that does not fit: fetch it whole once more
           throw new Error("the bytes do not match the file's name");
         }
+        keep(this.url, this.buffer);
         return this.buffer;
       } catch (e) {
         if (this.got > before) failures = 0; // a connection that delivered is not a failure
@@ -94,6 +95,20 @@
     return hex(await crypto.subtle.digest("SHA-256", this.buffer)).startsWith(m[1]);
   };
 
+  // A checked file into this version's cache (web/sw.js), so that the service worker need not
+  // download it again; a browser that refuses (no room, private mode) just gets no offline copy.
+  const TYPES = { js: "text/javascript", wasm: "application/wasm", data: "application/octet-stream" };
+  const kept = [];
+  function keep(url, bytes) {
+    if (!window.caches || !table.cache) return Promise.resolve();
+    const type = TYPES[url.split(".").pop()] || "application/octet-stream";
+    const done = caches.open(table.cache)
+      .then((c) => c.put(url, new Response(bytes, { headers: { "Content-Type": type } })))
+      .catch((e) => console.warn(`tingli: ${url} not kept for offline play: ${e}`));
+    kept.push(done);
+    return done;
+  }
+
   const downloads = {};
   // Fetches the named files at once; onprogress(loaded, total) over all of them. Resolves to
   // { name: Uint8Array }; rejects when one cannot be had even after its retries.
@@ -110,9 +125,10 @@
     return out;
   }
 
-  // After the game has loaded (so that the worker's copies come out of the HTTP cache).
-  function keepOffline() {
-    if (!("serviceWorker" in navigator)) return Promise.resolve(null);
+  // After the game has loaded and its big files are in the cache.
+  async function keepOffline() {
+    if (!("serviceWorker" in navigator)) return null;
+    await Promise.all(kept);
     return navigator.serviceWorker.register("sw.js").catch((e) => {
       console.warn("tingli: no offline copy: " + e);
       return null;

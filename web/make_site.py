@@ -103,7 +103,17 @@ def main():
 
     with open(os.path.join(args.web, "index.html"), encoding="utf-8") as f:
         html = f.read()
-    table = json.dumps({"files": files, "manifests": manifests}, ensure_ascii=False)
+    with open(os.path.join(args.web, "sw.js"), encoding="utf-8") as f:
+        sw = f.read()
+    # The service worker caches this version's files under the name of the version: the hash of
+    # everything the site is made of, so any change to it is a new cache. The page puts the big
+    # files it has just downloaded into that cache itself, so the worker need not fetch them.
+    cached = ["./", "manifest.webmanifest", "manifest.en.webmanifest"]
+    cached += [f["url"] for f in files.values()] + [url for _, url in icons]
+    version = digest("\0".join([html, sw] + cached).encode() +
+                     b"".join(open(os.path.join(out, m), "rb").read() for m in manifests.values()))
+    table = json.dumps({"files": files, "manifests": manifests, "cache": "tingli-" + version},
+                       ensure_ascii=False)
     for old, new in (('src="shell.js"', f'src="{files["shell.js"]["url"]}"'),
                      ('src="loader.js"', f'src="{files["loader.js"]["url"]}"'),
                      ("<!--TINGLI_FILES-->", table.replace("</", "<\\/"))):
@@ -112,14 +122,6 @@ def main():
         html = html.replace(old, new)
     write(os.path.join(out, "index.html"), html.encode())
 
-    # The service worker caches this version's files under the name of the version: the hash of
-    # everything it caches, so any change to the site is a new cache.
-    cached = ["./", "manifest.webmanifest", "manifest.en.webmanifest"]
-    cached += [f["url"] for f in files.values()] + [url for _, url in icons]
-    version = digest((html + "".join(sorted(cached))).encode() +
-                     b"".join(open(os.path.join(out, m), "rb").read() for m in manifests.values()))
-    with open(os.path.join(args.web, "sw.js"), encoding="utf-8") as f:
-        sw = f.read()
     for old, new in (('"@VERSION@"', json.dumps(version)), ('["@FILES@"]', json.dumps(cached))):
         if old not in sw:
             sys.exit(f"make_site.py: web/sw.js lacks {old}")

@@ -9,9 +9,15 @@ const FILES = ["@FILES@"];
 const CACHE = "tingli-" + VERSION;
 const PAGE_WAIT_MS = 4000; // how long a visit waits for the network's page before the kept one
 
+// Only what is not there yet: the page has put the big files it downloaded into this cache.
 self.addEventListener("install", (event) => {
-  // The hashed files come from the HTTP cache when the page has just loaded them.
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    const missing = [];
+    for (const f of FILES) if (!(await cache.match(f))) missing.push(f);
+    await cache.addAll(missing);
+    await self.skipWaiting();
+  })());
 });
 
 self.addEventListener("activate", (event) => {

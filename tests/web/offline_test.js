@@ -253,8 +253,9 @@ const cases = {
     try {
       const page = await h.open(browser, server.url, DESKTOP);
       await h.start(page);
-      // (A third, whole, is the service worker's copy once the game has loaded.)
-      assert.ok(seen.length >= 2 && seen[0] === "whole", `requests for the data: ${seen}`);
+      await waitKept(page, version(h.WEB_DIR)); // and the offline copy is the page's, no third download
+      assert.equal(seen.length, 2, `requests for the data: ${seen}`);
+      assert.equal(seen[0], "whole");
       assert.match(seen[1], /^bytes=\d+-$/, "the second request asks for the rest");
       const from = Number(/^bytes=(\d+)-$/.exec(seen[1])[1]);
       const size = fs.statSync(path.join(h.WEB_DIR, dataUrl)).size;

@@ -233,8 +233,9 @@ const cases = {
     }
   },
 
-  // The data file's connection breaks halfway: the page asks for the rest with a Range request
-  // and the game starts on the whole file (checked against its hash by the page).
+  // The data file's connection breaks halfway: the loading bar shows how far it got, the page
+  // asks for the rest with a Range request and the game starts on the whole file (checked
+  // against its hash by the page).
   async DroppedLinkResumes() {
     const dataUrl = "/" + siteTable(h.WEB_DIR).files["tingli.data"].url;
     const seen = [];
@@ -252,6 +253,11 @@ const cases = {
     const browser = await h.launch(h.tempDir("profile"));
     try {
       const page = await h.open(browser, server.url, DESKTOP);
+      // While the link is down (the pause, then the first back-off) the bar stands about halfway.
+      await page.waitForFunction(() => {
+        const w = parseFloat(document.querySelector("#bar > div").style.width);
+        return !document.getElementById("bar").hidden && w > 30 && w < 80;
+      }, { timeout: 20000, polling: 50 });
       await h.start(page);
       await waitKept(page, version(h.WEB_DIR)); // and the offline copy is the page's, no third download
       assert.equal(seen.length, 2, `requests for the data: ${seen}`);

@@ -24,7 +24,7 @@ mkdir -p "$scratch/data"
 # The record grows over the runs (challenge runs started by the monkey), so its size is shown.
 printf '%8s %12s %10s %14s %14s\n' actions "peak kB" "wall s" "virtual s" "runs in record"
 for n in "${lengths[@]}"; do
-    "$generator" 7 "$n" >"$scratch/script.txt"
+    "$generator" "$build/assets" 7 "$n" >"$scratch/script.txt"  # its templates name the buttons
     if [ "$(stat -c %s "$scratch/script.txt")" -gt 1048576 ]; then
         echo "$n actions: the script is over 1 MiB, more than the program takes" >&2
         continue

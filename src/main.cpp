@@ -15,6 +15,7 @@
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/loop/engine.h"
 #include "engine/storage/data_folder.h"
+#include "engine/text/format_fields.h"
 #include "program/信号.h"
 #include "program/程序.h"
 #include "program/资源目录.h"
@@ -76,7 +77,9 @@ int 开始(int argc, char** argv) {
         std::string why;
         std::string 说明 = 占用.拒绝;
         try {
-            说明 = fmt::format(fmt::runtime(译.tr(占用.格式)), 占用.文件夹, 占用.进程);
+            const std::string 格式 = 译.tr(占用.格式);
+            if (eng::formatFieldsFit(格式))
+                说明 = fmt::format(fmt::runtime(格式), 占用.文件夹, 占用.进程);
         } catch (const fmt::format_error&) {
         }
         if (!选项.headless && !eng::showErrorBox(译.tr("听力训练：已在运行"), 说明, &why))
@@ -134,6 +137,7 @@ int 开始(int argc, char** argv) {
         窗口运行中 = true;
         auto window = eng::SdlPlatform::create(窗口, &error);
         if (!window) {
+            窗口运行中 = false;  // no display was there to go away
             std::fprintf(stderr, "tingli: %s (try --headless)\n", error.c_str());
             return 1;
         }

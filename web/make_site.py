@@ -16,7 +16,7 @@ import sys
 
 # Files the site is made of: (where they come from, their name before hashing).
 GAME = ["tingli.js", "tingli.wasm", "tingli.data"]
-PAGE = ["shell.js", "loader.js"]
+PAGE = ["shell.js", "loader.js", "storage.js"]
 ICON_SIZES = [192, 512]
 COMPRESSED = (".js", ".wasm", ".data", ".html", ".webmanifest")
 THEME = "#10141c"
@@ -116,6 +116,7 @@ def main():
                        ensure_ascii=False)
     for old, new in (('src="shell.js"', f'src="{files["shell.js"]["url"]}"'),
                      ('src="loader.js"', f'src="{files["loader.js"]["url"]}"'),
+                     ('src="storage.js"', f'src="{files["storage.js"]["url"]}"'),
                      ("<!--TINGLI_FILES-->", table.replace("</", "<\\/"))):
         if old not in html:
             sys.exit(f"make_site.py: web/index.html lacks {old}")

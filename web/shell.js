@@ -1,8 +1,9 @@
 // tingli's page: checks what the browser can do, shows the loading bar while tingli.data and the
-// wasm download (loader.js), takes the profile's lock (one tab at a time), mounts the data folder from
-// IndexedDB, starts the game on the first tap (browsers let sound start only from a user's
-// gesture), and writes the data folder back after every save. window.tingliPage is what the
-// tests read: the state, the number of finished writes and a tap on the sound output.
+// wasm download (loader.js), takes the profile's lock (one tab at a time), mounts the data
+// folder (from IndexedDB where it can, storage.js), hands the browser's languages to the game, starts the
+// game on the first tap (browsers let sound start only from a user's gesture), and writes the
+// data folder back after every save. window.tingliPage is what the tests read: the state, the
+// storage's writes, what the game shows and a tap on the sound output.
 "use strict";
 
 (function () {
@@ -18,9 +19,11 @@
   const page = {
     state: "loading", // loading, ready (waiting for the tap), running, refused, unsupported, failed,
                       // offline (a download failed: 重试 on the cover)
-    writes: 0,        // writes of the data folder to IndexedDB that have finished
-    writing: false,   // a write is under way or asked for (a file replaced since is in it)
-    writeErrors: 0,
+    get storage() { return window.tingliStorage.state; },
+    get writes() { return this.storage.writes; },     // writes to IndexedDB that have finished
+    get writing() { return this.storage.writing; },   // a write is under way or asked for
+    // The game's scene dump (what it shows: texts, rectangles), as the desktop's "dump" writes it.
+    scene() { return JSON.parse(Module.UTF8ToString(Module._tingli_dump_scene())); },
     audio: null,      // the tap on the game's sound output (below), once sound runs
     lastInput: 0,     // the time of the last touch or click on the canvas
   };
@@ -47,9 +50,6 @@
     fail("unsupported", "这个浏览器不支持 Web Audio，无法播放声音，听力训练无法进行。" +
          " (This browser has no Web Audio: the game's sounds cannot play here.)");
     return;
-  }
-  if (!window.indexedDB) {
-    show("这个浏览器不能保存进度：本次的成绩在关闭页面后不会保留。");
   }
 
   // The sound tap: the node SDL connects to the output is also connected to a recorder (an
@@ -115,18 +115,12 @@
     canvas.addEventListener(type, (e) => { page.lastInput = e.timeStamp; }, { capture: true, passive: true });
   }
 
-  // One write of the data folder at a time; a write asked for meanwhile follows it.
-  let writing = false, again = false;
-  function persist() {
-    page.writing = true;
-    if (writing) { again = true; return; }
-    writing = true;
-    Module.FS.syncfs(false, (err) => {
-      writing = false;
-      if (err) { page.writeErrors++; console.error("tingli: cannot write the progress: " + err); }
-      else page.writes++;
-      if (again) { again = false; persist(); } else page.writing = false;
-    });
+  // The browser's languages, as a system's LANGUAGE list ("en_US:en"): the game reads its
+  // catalogue from them when the player chose none.
+  function languages() {
+    const list = navigator.languages && navigator.languages.length ? navigator.languages
+      : navigator.language ? [navigator.language] : [];
+    return list.map((l) => String(l).replace(/-/g, "_")).filter((l) => /^[A-Za-z0-9_@.]+$/.test(l)).join(":");
   }
 
   let runtimeReady = false, storageReady = false, tapped = false;
@@ -156,7 +150,7 @@
   window.Module = {
     canvas,
     noInitialRun: true,
-    tingliPersist: persist,
+    tingliPersist: () => window.tingliStorage.persist(),
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
     setStatus(text) {
@@ -164,12 +158,11 @@
       if (m) setProgress(+m[1], +m[2]);
     },
     preRun: [function () {
-      // The data folder lives in IndexedDB: read back before the game starts.
-      Module.FS.mkdir(DATA_DIR);
-      Module.FS.mount(Module.IDBFS, {}, DATA_DIR);
+      const langs = languages();
+      if (langs) Module.ENV.LANGUAGE = langs;
+      // The data folder is read back before the game starts.
       Module.addRunDependency("tingli-storage");
-      Module.FS.syncfs(true, (err) => {
-        if (err) console.error("tingli: cannot read the saved progress: " + err);
+      window.tingliStorage.mount(Module, DATA_DIR, () => {
         storageReady = true;
         Module.removeRunDependency("tingli-storage");
         maybeOfferStart();
@@ -177,6 +170,7 @@
     }],
     onRuntimeInitialized() {
       runtimeReady = true;
+      window.tingliStorage.connect((n) => Module._tingli_page_storage(n));
       setProgress(1, 1);
       maybeOfferStart();
     },

@@ -3,11 +3,13 @@
 #include "engine/prefs/prefs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
@@ -47,6 +49,122 @@ std::optional<std::string> stringFrom(const nlohmann::json& x) {
     return x.get<std::string>();
 }
 
+// What stands in the text for a number no double holds (1e309) or for NaN and Infinity (which
+// other JSON writers put out), so that the parse keeps the rest: an object, unusable in every
+// section, that says what was there.
+constexpr const char* kUnreadableNumber = "a number out of a double's range";
+
+// Whether a JSON number token is beyond a double: its significant digits and decimal order of
+// magnitude against the least value that rounds to infinity (2^1024 - 2^970). One too small for
+// a double is not: the parser reads it as 0.
+bool overflows(std::string_view token) {
+    static constexpr std::string_view kInfinityDigits =
+        "17976931348623158079372897140530341507993413271003782693617377898044496829276475"
+        "09466490179775872070963302864166928879109465555478519404026306574886715058206819"
+        "08902000708383676273854845817711531764475730270069855571366959622842914819860834"
+        "936475292719074168444365510704342711559699508093042880177904174497792";
+    constexpr long long kInfinityOrder = 308;
+    std::string digits;
+    long long order = -1;  // of the first significant digit
+    size_t i = token[0] == '-' ? 1 : 0;
+    bool fraction = false;
+    long long place = -1;  // order of the digit at i, once past the leading zeros
+    long long intDigits = 0;
+    for (; i < token.size(); ++i) {
+        const char c = token[i];
+        if (c == '.') {
+            fraction = true;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        if (!fraction) ++intDigits;
+        if (digits.empty() && c == '0') {
+            if (fraction) --place;
+            continue;
+        }
+        if (digits.empty()) order = fraction ? place : 0;
+        digits.push_back(c);
+    }
+    if (digits.empty()) return false;  // zero
+    // Leading zeros of the whole part do not count; its remaining digits raise the order.
+    if (order == 0) {
+        size_t lead = token[0] == '-' ? 1 : 0;
+        while (lead < token.size() && token[lead] == '0')
+            ++lead, --intDigits;
+        order = intDigits - 1;
+    }
+    long long exponent = 0;
+    if (auto e = token.find_first_of("eE"); e != std::string_view::npos) {
+        size_t j = e + 1;
+        const bool negative = j < token.size() && token[j] == '-';
+        if (j < token.size() && (token[j] == '-' || token[j] == '+')) ++j;
+        for (; j < token.size() && std::isdigit(static_cast<unsigned char>(token[j])); ++j)
+            exponent = std::min<long long>(exponent * 10 + (token[j] - '0'), 1000000);
+        if (negative) exponent = -exponent;
+    }
+    order += exponent;
+    if (order != kInfinityOrder) return order > kInfinityOrder;
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    return digits >= kInfinityDigits;
+}
+
+// The file's text with every number no double holds, and every NaN, Infinity or -Infinity,
+// replaced by {kUnreadableNumber: "what was there"}; strings are left as they are.
+std::string markUnreadableNumbers(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto marker = [](std::string_view token) {
+        return "{\"" + std::string(kUnreadableNumber) + "\": \"" + std::string(token) + "\"}";
+    };
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            size_t j = i + 1;
+            while (j < text.size() && text[j] != '"')
+                j += text[j] == '\\' ? 2 : 1;
+            j = std::min(j + 1, text.size());
+            out.append(text.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        const bool word = std::isalpha(static_cast<unsigned char>(c)) ||
+                          (c == '-' && i + 1 < text.size() && text[i + 1] == 'I');
+        if (word) {
+            size_t j = i + 1;
+            while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j])))
+                ++j;
+            const std::string_view token = text.substr(i, j - i);
+            const bool nonFinite = token == "NaN" || token == "Infinity" || token == "-Infinity";
+            out += nonFinite ? marker(token) : std::string(token);
+            i = j;
+            continue;
+        }
+        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+            size_t j = i + 1;
+            while (j < text.size() &&
+                   (std::isdigit(static_cast<unsigned char>(text[j])) ||
+                    std::string_view(".eE+-").find(text[j]) != std::string_view::npos))
+                ++j;
+            const std::string_view token = text.substr(i, j - i);
+            out += overflows(token) ? marker(token) : std::string(token);
+            i = j;
+            continue;
+        }
+        out.push_back(c);
+        ++i;
+    }
+    return out;
+}
+
+// A value as the log names it: what the file held.
+std::string described(const nlohmann::json& x) {
+    if (x.is_object() && x.size() == 1 && x.contains(kUnreadableNumber) &&
+        x.at(kUnreadableNumber).is_string())
+        return x.at(kUnreadableNumber).get<std::string>();
+    return x.dump();
+}
+
 }  // namespace
 
 Prefs::Prefs(std::filesystem::path file, Log& log, Writer writer)
@@ -84,7 +202,9 @@ void Prefs::load() {
     if (read.status != FileRead::Status::Read) {
         why = "cannot be read (" + read.why + ")";
     } else {
-        auto j = nlohmann::json::parse(read.bytes, nullptr, false);
+        // One number out of range must not cost every other value: it is marked, and dropped
+        // below as a value that cannot be used.
+        auto j = nlohmann::json::parse(markUnreadableNumbers(read.bytes), nullptr, false);
         // Ours holds "ints", "floats" or "strings" (or nothing at all); anything else beside
         // them is ignored, as a later version may add to the file.
         auto foreign = [&] {
@@ -114,7 +234,7 @@ void Prefs::load() {
                         values_[k] = *v;
                     else
                         log_.warning("preferences file " + file_.string() + ": the value of \"" +
-                                     k + "\" (" + x.dump() +
+                                     k + "\" (" + described(x) +
                                      ") cannot be used; its default applies");
                 }
             };

@@ -332,9 +332,12 @@ std::vector<测试面板::键判定> 练习面板::判定表() const {
 // same level again). The answer goes to the program's listener (the answer log).
 void 练习面板::判定后(const 答卷& 答) {
     if (答.通过) ++答对_;
+    // A chord's answer is its name, then its inversion; the notes of a melody stand in a row.
+    // TRANSLATORS: between a chord's name and its inversion in the shown answer
+    const std::string 隔 = 种类_ == 练习种类::和弦 ? tr("，") : std::string(" ");
     std::string 正确;
     for (int a : 题_.答案)
-        正确 += (正确.empty() ? "" : " ") + tr(练习::项名(种类_, a));
+        正确 += (正确.empty() ? "" : 隔) + tr(练习::项名(种类_, a));
     设文本("结果", 答.通过 ? trf("答对了：{0}", 正确) : trf("正确答案：{0}", 正确));
     显示作答(true);
     摆谱();
@@ -351,6 +354,22 @@ void 练习面板::判定后(const 答卷& 答) {
         下->second.对象->setActive(关卡_ < 练习进度::最高关卡(种类_));
     奏答案();
     测试面板::判定后(答);
+}
+
+// For the log: the exercise, and its answer items (练习::记录项) as bits in place of keys.
+作答 练习面板::作答之于(const 答卷& 答) const {
+    作答 a = 测试面板::作答之于(答);
+    a.练习 = 种类_;
+    a.音色 = 当前音色名();
+    auto 掩码 = [this](const std::vector<int>& 项) {
+        键位掩码 m = 0;
+        for (int i : 项)
+            if (int k = 练习::记录项(种类_, i); k >= 1 && k <= 64) m |= 琴键位(k);
+        return m;
+    };
+    a.播放 = 掩码(题_.答案);
+    a.回答 = 掩码(已选项());
+    return a;
 }
 
 bool 练习面板::判定后按下(int 按钮) {

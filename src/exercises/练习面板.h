@@ -76,6 +76,7 @@ class 练习面板 : public 测试面板 {
     void 测试完成(bool 通过) override;
     void 看广告后(std::function<void()> 奖励) override;
     void 判定后(const 答卷& 答) override;
+    作答 作答之于(const 答卷& 答) const override;
     bool 判定后按下(int 按钮) override;
 
     void 摆选项();

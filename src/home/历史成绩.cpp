@@ -57,6 +57,8 @@ void 历史成绩::生成历史成绩对象(列表行& 行, const 闯关& r) {
     行.gameObject()->rect().localScale = {1, 1, 1};
     if (auto* 文本 = 行.gameObject()->findChild("成绩文本"))
         if (auto* 字 = 文本->getComponent<eng::Text>()) 字->text = 成绩文本(r);
+    if (auto* 时间 = 行.gameObject()->findChild("时间文本"))
+        if (auto* 字 = 时间->getComponent<eng::Text>()) 字->text = 开始时间文本(r);
 }
 
 void 历史成绩::点击(const std::string& 名称) {

@@ -10,8 +10,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/shape.h"
 #include "engine/ui/text.h"
-#include "services/作答库.h"
-#include "services/作答记录.h"
+#include "services/作答读取.h"
 #include "services/语言.h"
 #include "ui/导航.h"
 #include "ui/焦点.h"
@@ -81,36 +80,9 @@ void 弱项分析::初始化() {
     读(统计范围::全部);
 }
 
-void 说读作答库(const std::string& 路径, const 作答库& 库, const 作答库::结果& 查) {
-    auto& 日志 = eng::Engine::current().log();
-    // A missing log is simply empty; anything else is said once per reading.
-    std::error_code ec;
-    if (!查 && std::filesystem::symlink_status(路径, ec).type() != std::filesystem::file_type::not_found)
-        日志.error("the answer log " + 路径 + " cannot be read: " + 作答库::说明(查));
-    if (库.不可信行() > 0)
-        日志.warning("the answer log " + 路径 + " has " + std::to_string(库.不可信行()) +
-                     " rows the game cannot have written; they are left out of the figures");
-}
-
-弱项统计 读作答统计(统计范围 r) {
-    弱项统计 出;
-    auto& 记录 = 作答记录::单例();
-    // What was just answered is in the log before it is read (the writer is quick).
-    记录.等写完(0.5);
-    const std::string 文件夹 = eng::Engine::current().dataFolder().pathText();
-    if (!文件夹.empty()) {
-        作答库 库;
-        const std::string 路径 = 文件夹 + "/" + 作答库::文件名;
-        auto 开 = 库.打开(路径, true);
-        auto 查 = 开 ? 库.统计(范围起始日(r, 记录.现在毫秒()), 出) : 开;
-        说读作答库(路径, 库, 查);
-    }
-    return 出;
-}
-
 void 弱项分析::读(统计范围 r) {
     范围_ = r;
-    统计_ = 读作答统计(r);
+    统计_ = 读作答(r).统计;
     上色();
     写文字();
     画周图();

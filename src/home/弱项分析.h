@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "services/作答库.h"
 #include "services/弱项统计.h"
 #include "ui/面板.h"
 
@@ -54,13 +53,6 @@ class 弱项分析 : public 面板 {
     弱项统计 统计_;
     eng::GameObject* 上次详情_ = nullptr;
 };
-
-// The answer log's figures over period `r` (empty without a log; a log that cannot be read is
-// said in the program's log).
-弱项统计 读作答统计(统计范围 r);
-// Says in the program's log what a reading of the log at `路径` met: a log that is there but
-// could not be read (`查`), rows left out as impossible.
-void 说读作答库(const std::string& 路径, const 作答库& 库, const 作答库::结果& 查);
 
 // The colour of an item that went wrong in `错率` of its answers (0 green, 0.5 yellow, 1 red);
 // grey for one never answered.

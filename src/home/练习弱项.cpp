@@ -5,6 +5,7 @@
 
 #include "engine/ui/text.h"
 #include "home/弱项分析.h"
+#include "services/作答读取.h"
 #include "services/语言.h"
 #include "ui/导航.h"
 
@@ -28,7 +29,7 @@ void 练习弱项::awake() {
 }
 
 void 练习弱项::初始化() {
-    统计_ = 读作答统计(统计范围::全部);
+    统计_ = 读作答(统计范围::全部).统计;
     for (练习种类 种类 : k列出) {
         const std::string 名 = 练习::名称(种类);
         const 练习统计& s = 统计_.练习[static_cast<size_t>(种类)];

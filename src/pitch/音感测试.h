@@ -50,6 +50,7 @@ class 音感测试 : public 测试面板 {
     void 测试完成(bool 通过) override;
     void 看广告后(std::function<void()> 奖励) override;
     void 判定后(const 答卷& 答) override;
+    作答 作答之于(const 答卷& 答) const override;
 
     void 确定当前关卡播放音色(int 关卡);
     void 播放(int k);

@@ -4,6 +4,7 @@
 #include "pitch/音感测试.h"
 #include "records/玩家.h"
 #include "records/规则.h"
+#include "services/音色选择.h"
 #include "ui/闯关流程.h"
 
 std::vector<测试面板::键判定> 音感测试::判定表() const {
@@ -23,6 +24,18 @@ void 音感测试::判定后(const 答卷& 答) {
     };
     显示谱({音高(当前关卡音色), 记谱::排法::同时, {}, 音高(玩家点击琴键)});
     测试面板::判定后(答);
+}
+
+// For the log: the keys as bits, in the timbre they sounded in.
+作答 音感测试::作答之于(const 答卷& 答) const {
+    作答 a = 测试面板::作答之于(答);
+    a.测试 = 测试种类::音感;
+    a.音色 = 当前音色名();
+    for (int k = 1; k <= 规则::琴键数; ++k) {
+        if (含(当前关卡音色, k)) a.播放 |= 琴键位(k);
+        if (含(玩家点击琴键, k)) a.回答 |= 琴键位(k);
+    }
+    return a;
 }
 
 int 音感测试::已得分() const {

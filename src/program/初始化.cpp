@@ -7,77 +7,19 @@
 
 #include "ads/Ads.h"
 #include "engine/loop/engine.h"
-#include "exercises/练习面板.h"
 #include "home/首页.h"
-#include "pitch/音感测试.h"
 #include "program/屏幕去向.h"
 #include "program/闯关次序.h"
 #include "records/资源.h"
-#include "rhythm/节奏感测试.h"
 #include "services/作答记录.h"
 #include "services/偏好.h"
 #include "services/音效.h"
 #include "ui/UI.h"
 #include "ui/存档提示.h"
+#include "ui/测试面板.h"
 #include "ui/键盘操作.h"
 
 namespace {
-// A judged answer of an exercise: its answer items (练习::记录项) in the masks.
-作答 练习作答(const 练习面板& 面, const 测试面板::答卷& 答) {
-    作答 a;
-    a.时间毫秒 = 作答记录::单例().现在毫秒();
-    a.练习 = 面.种类();
-    a.模式 = 面.练习中 ? 作答模式::练习 : 作答模式::自由体验;
-    a.关卡 = 答.关卡;
-    a.音色 = 作答记录::当前音色();
-    auto 掩码 = [&面](const std::vector<int>& 项) {
-        键位掩码 m = 0;
-        for (int i : 项)
-            if (int k = 练习::记录项(面.种类(), i); k >= 1 && k <= 64) m |= 琴键位(k);
-        return m;
-    };
-    a.播放 = 掩码(面.题().答案);
-    a.回答 = 掩码(面.已选项());
-    a.通过 = 答.通过;
-    a.重播 = 答.重播已用;
-    a.用时毫秒 = 作答用时(面.播完时刻);
-    return a;
-}
-
-// A judged answer of either test or of an exercise, as the answer log keeps it.
-作答 作答之于(const 测试面板& 面, const 测试面板::答卷& 答) {
-    if (const auto* 练 = dynamic_cast<const 练习面板*>(&面)) return 练习作答(*练, 答);
-    作答 a;
-    a.时间毫秒 = 作答记录::单例().现在毫秒();
-    const bool 音感 = dynamic_cast<const 音感测试*>(&面) != nullptr;
-    a.测试 = 音感 ? 测试种类::音感 : 测试种类::节奏感;
-    a.模式 = 面.练习中                   ? 作答模式::练习
-             : 答.模式 == 游戏模式::闯关 ? 作答模式::闯关
-                                         : 作答模式::自由体验;
-    a.关卡 = 答.关卡;
-    if (音感) a.音色 = 作答记录::当前音色();
-    auto 掩码 = [音感](const std::vector<std::string>& 键) {
-        键位掩码 m = 0;
-        for (const auto& k : 键) {
-            if (音感) {
-                m |= 琴键位(std::stoi(k));
-                continue;
-            }
-            for (int r = 0; r < 3; ++r)
-                if (k.rfind(鼓名(r), 0) == 0)
-                    m |= 节拍位(r, std::stoi(k.substr(std::string(鼓名(r)).size())));
-        }
-        return m;
-    };
-    a.播放 = 掩码(答.播放);
-    a.回答 = 掩码(答.选择);
-    a.通过 = 答.通过;
-    a.重播 = 答.重播已用;
-    a.复活 = 答.复活;
-    a.用时毫秒 = 作答用时(面.播完时刻);
-    return a;
-}
-
 闯关次序 次序;
 屏幕去向 去向;
 }  // namespace
@@ -105,7 +47,7 @@ void 初始化::awake() {
 #endif
     // Every judged answer of either test goes to the log (nothing when it is not open).
     测试面板::监听作答([](const 测试面板& 面, const 测试面板::答卷& 答) {
-        作答记录::单例().记下(作答之于(面, 答));
+        作答记录::单例().记下(面.作答之于(答));
     });
     键盘操作::单例();  // keys reach the screens from the first frame
 }

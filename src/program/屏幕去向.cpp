@@ -10,8 +10,8 @@
 #include "levels/选关.h"
 #include "pitch/音感测试.h"
 #include "rhythm/节奏感测试.h"
-#include "services/作答库.h"
 #include "services/作答记录.h"
+#include "services/作答读取.h"
 #include "services/弱项练习.h"
 #include "services/方法.h"
 #include "services/练习进度.h"
@@ -47,21 +47,9 @@ void 屏幕去向::打开弱项分析() {
 }
 
 void 屏幕去向::开始弱项练习() {
-    auto& 记录 = 作答记录::单例();
-    记录.等写完(0.5);
-    弱项统计 s;
-    std::map<int, 复习项> 音感表, 节奏表;
-    const std::string 文件夹 = eng::Engine::current().dataFolder().pathText();
-    作答库 库;
-    if (!文件夹.empty()) {
-        const std::string 路径 = 文件夹 + "/" + 作答库::文件名;
-        auto 查 = 库.打开(路径, true);
-        if (查) 查 = 库.统计(范围起始日(统计范围::全部, 记录.现在毫秒()), s);
-        if (查) 查 = 库.复习表(测试种类::音感, 音感表);
-        if (查) 查 = 库.复习表(测试种类::节奏感, 节奏表);
-        说读作答库(路径, 库, 查);
-    }
-    const auto 权 = 弱项练习::算权重(s, 音感表, 节奏表, 记录.现在毫秒());
+    const 作答读数 读 = 读作答(统计范围::全部, true);
+    const 弱项统计& s = 读.统计;
+    const auto 权 = 弱项练习::算权重(s, 读.音感表, 读.节奏表, 作答记录::单例().现在毫秒());
     const 测试种类 测试 = 弱项练习::该练(s);
     const bool 均匀 = s.作答数(测试) < 弱项练习::最少作答;
     if (均匀)
@@ -101,7 +89,7 @@ void 屏幕去向::打开练习弱项() {
 
 void 屏幕去向::开始练习弱项(练习种类 种类) {
     // The figures only: an exercise has no review schedule.
-    const 弱项统计 s = 读作答统计(统计范围::全部);
+    const 弱项统计 s = 读作答(统计范围::全部).统计;
     auto 权 = 弱项练习::算练习权重(s.练习[static_cast<size_t>(种类)]);
     if (权.均匀)
         eng::Engine::current().log().info(std::string("practice: fewer than 30 answers of ") +

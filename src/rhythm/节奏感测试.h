@@ -49,6 +49,9 @@ class 节奏感测试 : public 测试面板 {
     void 设置(int 级, bool 复用) override;
     void 播放关卡() override { startRoutine(一阶段()); }
     std::vector<键判定> 判定表() const override;
+    作答 作答之于(const 答卷& 答) const override;
+    bool 响(const std::string& 音色, int 拍) const;    // the level sounds it on that beat
+    bool 选了(const std::string& 音色, int 拍) const;  // the player marked it there
     void 点键(const std::string& 名称) override;
     int 已得分() const override;
     void 记下通过() override;

@@ -65,7 +65,7 @@ const char* 鼓名(int 鼓) {
 }
 
 std::string 音名(int 键) {
-    if (键 < 1 || 键 > 64) return "?";  // no key of the game's
+    if (键 < 1 || 键 > 64) return "?";                     // no key of the game's
     return 记谱::音名(记谱::拼写(52 + 键, std::nullopt));  // key 1 is F3, MIDI note 53
 }
 

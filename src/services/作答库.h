@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -27,6 +28,10 @@ class 作答库 {
     // Version 3: the exercises' confusions.
     static constexpr int 当前版本 = 3;
     static constexpr const char* 文件名 = "answers.sqlite3";
+    // Where the log of the data folder `文件夹` is.
+    static std::filesystem::path 路径于(const std::filesystem::path& 文件夹) {
+        return 文件夹 / 文件名;
+    }
 
     // 不是文件: the log (or its write-ahead log, its index or its journal) is a folder, a device,
     // a pipe or a symbolic link; SQLite is never given it (an open could wait for ever, and SQLite

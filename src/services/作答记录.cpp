@@ -11,7 +11,6 @@
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/data_folder.h"
 #include "services/语言.h"
-#include "services/音色选择.h"
 
 std::optional<int> 作答用时(double 播完时刻) {
     if (播完时刻 < 0 || !eng::Engine::exists()) return std::nullopt;
@@ -45,17 +44,13 @@ int64_t 作答记录::现在毫秒() const {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string 作答记录::当前音色() {
-    return 音色列表[::当前音色()].名称;
-}
-
 作答记录::~作答记录() {
     关闭();
 }
 
 void 作答记录::打开(const std::filesystem::path& 文件夹, 行输出 输出) {
     关闭();
-    路径_ = 文件夹 / 作答库::文件名;
+    路径_ = 作答库::路径于(文件夹);
     输出_ = std::move(输出);
     {
         std::lock_guard g(锁_);

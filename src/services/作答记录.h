@@ -55,11 +55,10 @@ class 作答记录 : public 普通单例<作答记录> {
     int64_t 已写() const;
     int64_t 丢失() const;
 
-    // When an answer is judged: Unix time in ms from the system clock, or from `时钟` when set
-    // (tests). The timbre the pitch test sounds in (the player's choice where there is one).
+    // Now as the log's days count it (an answer's time, a period's start): Unix time in ms from
+    // the system clock, or from `时钟` when set (tests).
     int64_t 现在毫秒() const;
     void 设时钟(std::function<int64_t()> 时钟) { 时钟_ = std::move(时钟); }
-    static std::string 当前音色();
 
     ~作答记录();
 

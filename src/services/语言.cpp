@@ -1,6 +1,8 @@
 // The player's language (see 语言.h).
 #include "services/语言.h"
 
+#include <algorithm>
+
 #include "engine/text/language.h"
 #include "services/偏好.h"
 
@@ -33,17 +35,25 @@ std::string 偏好语言() {
 }
 
 namespace {
+// The system's languages in order of preference, up to the first Chinese one: the source texts
+// are Chinese, so a list like "zh_CN:en" keeps them rather than going on to English. In a
+// browser these are the browser's languages (navigator.languages, handed over by the page as
+// LANGUAGE).
+std::vector<std::string> 系统语言列表() {
+    auto 列表 = eng::languagesFromEnvironment();
+    auto 中文 = std::find_if(列表.begin(), 列表.end(), [](const std::string& l) {
+        auto 候选 = eng::localeCandidates(l);
+        return std::find(候选.begin(), 候选.end(), "zh") != 候选.end();
+    });
+    列表.erase(中文, 列表.end());
+    return 列表;
+}
+
 std::string 切换(const std::string& 语言) {
     auto& e = eng::Engine::current();
     if (语言 == "zh") return e.useLanguage({}, k语言目录名);
     if (!语言.empty()) return e.useLanguage({语言}, k语言目录名);
-#ifdef __EMSCRIPTEN__
-    // In a browser LANG is made up from the browser's language, not the player's choice of a
-    // system: the page shows the source texts unless the preference names a language.
-    return e.useLanguage({}, k语言目录名);
-#else
-    return e.useLanguage(eng::languagesFromEnvironment(), k语言目录名);
-#endif
+    return e.useLanguage(系统语言列表(), k语言目录名);
 }
 }  // namespace
 
@@ -58,5 +68,5 @@ std::string 选用语言() {
 
 eng::Translator 系统语言(const std::string& 资源目录) {
     if (资源目录.empty()) return {};
-    return eng::Translator::choose({资源目录}, k语言目录名, eng::languagesFromEnvironment());
+    return eng::Translator::choose({资源目录}, k语言目录名, 系统语言列表());
 }

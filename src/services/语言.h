@@ -2,7 +2,8 @@
 // current catalogue's translation of a Chinese source text (the source itself when there is
 // none). Texts with numbers use fmt's positional fields ({0}, {1:.1f}) so a translation may
 // reorder them. The language comes from the preference "语言" when it names one, else from the
-// system locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+// system locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG; in a browser, the browser's languages),
+// read up to its first Chinese entry.
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "engine/loop/engine.h"
+#include "engine/text/format_fields.h"
 
 // The catalogue's name: po/<language>.po compiles to locale/<language>/LC_MESSAGES/tingli.mo.
 inline constexpr const char* k语言目录名 = "tingli";
@@ -26,10 +28,17 @@ std::string tr(std::string_view 原文);
 std::string trn(std::string_view 单数, std::string_view 复数, long 数);
 
 namespace 语言细节 {
-// Formats the translation; a translation that does not format with these arguments is shown
-// in its source form instead (a translator's slip must not stop the game).
+// Formats the translation; a translation that does not format with these arguments, or asks
+// for too wide a field, is shown in its source form instead (a translator's slip must not stop
+// the game).
 template <class... A>
 std::string 格式(const std::string& 译文, std::string_view 原文, const A&... a) {
+    std::string 原因;
+    if (!eng::formatFieldsFit(译文, &原因)) {
+        eng::Engine::current().log().warning("the translation of \"" + std::string(原文) + "\" " +
+                                             原因 + "; the source text is shown");
+        return fmt::format(fmt::runtime(原文), a...);
+    }
     try {
         return fmt::format(fmt::runtime(译文), a...);
     } catch (const fmt::format_error&) {

@@ -9,6 +9,10 @@ int 当前音色() {
     return 偏好().getInt("音色", 0);
 }
 
+std::string 当前音色名() {
+    return 音色列表[当前音色()].名称;
+}
+
 void 选择音色(int 序号) {
     偏好().setInt("音色", 序号);
 }

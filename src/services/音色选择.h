@@ -18,6 +18,8 @@ inline constexpr int 音色数 = static_cast<int>(std::size(音色列表));
 
 // The chosen timbre, as the preferences hold it (clamped; the piano when none was chosen).
 int 当前音色();
+// Its name, as the answer log keeps the timbre an answer sounded in ("钢琴", ...).
+std::string 当前音色名();
 void 选择音色(int 序号);
 // The asset path of key `键` (1 to 25) in timbre `序号`.
 std::string 琴键声音(int 序号, int 键);

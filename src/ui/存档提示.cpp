@@ -7,14 +7,9 @@
 #include "services/作答记录.h"
 #include "services/语言.h"
 #include "ui/UI.h"
+#include "ui/写入原因.h"
 
 namespace {
-// The system's reason at the end of a write error ("cannot create X: Permission denied").
-std::string 简短原因(const std::string& 原因) {
-    auto at = 原因.rfind(": ");
-    return at == std::string::npos ? 原因 : 原因.substr(at + 2);
-}
-
 eng::Text* 文字(eng::GameObject* 父, const char* 名称, float y, float 高, int 字号,
                 eng::Color 颜色) {
     auto* o = eng::Engine::current().world().create(名称, 父);
@@ -39,8 +34,18 @@ eng::Text* 文字(eng::GameObject* 父, const char* 名称, float y, float 高, 
     提示->建框();
     eng::Ref<存档提示> 引用(提示);
     存档::单例().监听结果([引用](bool 成功, const std::string& 原因) {
+#ifdef __EMSCRIPTEN__
+        // The file is in the page's memory only: the page's write to its storage says whether
+        // the save is kept.
+        if (成功) return;
+#endif
         if (auto* p = 引用.get()) p->存档结果(成功, 原因);
     });
+#ifdef __EMSCRIPTEN__
+    eng::web::listenToPageStorage([引用](eng::web::PageStorageNews 消息) {
+        if (auto* p = 引用.get()) p->网页存储消息(消息);
+    });
+#endif
     return 提示;
 }
 
@@ -64,30 +69,58 @@ void 存档提示::建框() {
     r.anchorMin = r.anchorMax = {0.5f, 1};
     r.pivot = {0.5f, 1};
     r.anchoredPosition = {0, -24};
-    r.sizeDelta = {960, 130};
+    r.sizeDelta = {960, 176};  // a reason of two lines
     auto* 底 = 框->addComponent<eng::Image>();
     底->color = {0.08f, 0.1f, 0.13f, 0.88f};
     底->raycastTarget = false;  // clicks go to what is under it
     标题行 = 文字(框, "标题", -14, 56, 40, {0.96f, 0.97f, 0.98f, 1});
-    说明行 = 文字(框, "原因", -74, 44, 26, {0.72f, 0.8f, 0.85f, 1});
+    说明行 = 文字(框, "原因", -74, 86, 26, {0.72f, 0.8f, 0.85f, 1});
     框->setActive(false);
 }
 
-void 存档提示::显示(const std::string& 标题, const std::string& 说明) {
+void 存档提示::显示(const std::string& 标题, const std::string& 说明, double 秒数) {
     标题行->text = 标题;
     说明行->text = 说明;
     框->setActive(true);
-    截止 = eng::Engine::current().time() + 显示秒数;
+    截止 = eng::Engine::current().time() + 秒数;
 }
 
 void 存档提示::存档结果(bool 成功, const std::string& 原因) {
     if (!框) return;
     if (!成功) {
-        显示(tr("进度未能保存"), 简短原因(原因));
+        // The reason in the player's words and what to do; the log keeps the system's text.
+        写入原因 读懂 = 读懂写入原因(原因);
+        显示(tr("进度未能保存"), trf("{0}：{1}", 读懂.原因, 读懂.建议));
     } else if (上次失败) {
         显示(tr("进度已保存"), tr("存档又能写入了"));
     }
     上次失败 = !成功;
+}
+
+void 存档提示::网页存储消息(eng::web::PageStorageNews 消息) {
+    using enum eng::web::PageStorageNews;
+    if (!框) return;
+    switch (消息) {
+        case Unavailable:
+            显示(tr("进度不会被保存"), tr("浏览器不允许保存数据"), 开始提示秒数);
+            break;
+        case Private:
+            显示(tr("关闭窗口后进度会丢失"), tr("这似乎是浏览器的隐私窗口，数据只保留到窗口关闭"),
+                 开始提示秒数);
+            break;
+        case Written:
+            存档结果(true, {});
+            break;
+        case Full:
+            存档结果(false, tr("浏览器的存储空间已满"));
+            break;
+        case TimedOut:
+            存档结果(false, tr("浏览器几秒内没有写完，已放弃这次写入"));
+            break;
+        case Failed:
+            存档结果(false, tr("浏览器的存储出错"));
+            break;
+    }
 }
 
 void 存档提示::记录结果(bool 成功, const std::string& 说明) {

@@ -1,11 +1,14 @@
 // A short notice on the top layer when the progress cannot be saved ("进度未能保存" with the
 // reason below it), and "进度已保存" once a save works again; it takes no clicks and goes away by
 // itself after a few seconds of game time. The answer log's faults show on it too, and so do the
-// short answers of controls that have nothing else to show (显示提示).
+// short answers of controls that have nothing else to show (显示提示). In a browser a save counts
+// once the page has written it to its storage, and the page's storage speaks here too: none at
+// all, or a private window's, is said at the start.
 #pragma once
 
 #include <string>
 
+#include "engine/backend/web/page_storage.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/text.h"
@@ -13,6 +16,8 @@
 class 存档提示 : public eng::Component {
   public:
     static constexpr double 显示秒数 = 5;
+    // A notice at the start (progress will not be kept) stays a little longer.
+    static constexpr double 开始提示秒数 = 10;
 
     存档提示() { wantUpdates(); }
 
@@ -26,6 +31,8 @@ class 存档提示 : public eng::Component {
     void 记录结果(bool 成功, const std::string& 说明);
     // A control's short answer ("感谢支持！"), shown and gone as a save's outcome is.
     void 通知(const std::string& 标题, const std::string& 说明 = {});
+    // What a browser's page says about its storage.
+    void 网页存储消息(eng::web::PageStorageNews 消息);
     bool 显示中() const { return 框 && 框->activeSelf(); }
 
     // The notice on the canvas's top layer; null when there is none.
@@ -35,7 +42,7 @@ class 存档提示 : public eng::Component {
 
   private:
     void 建框();
-    void 显示(const std::string& 标题, const std::string& 说明);
+    void 显示(const std::string& 标题, const std::string& 说明, double 秒数 = 显示秒数);
 
     eng::GameObject* 框 = nullptr;
     eng::Text* 标题行 = nullptr;

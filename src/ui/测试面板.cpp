@@ -8,6 +8,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "records/规则.h"
+#include "services/作答记录.h"
 #include "services/偏好.h"
 #include "services/语言.h"
 #include "ui/UI.h"
@@ -230,6 +231,20 @@ void 测试面板::判定后(const 答卷& 答) {
         显示操作说明();
     }
     if (监听_()) 监听_()(*this, 答);
+}
+
+作答 测试面板::作答之于(const 答卷& 答) const {
+    作答 a;
+    a.时间毫秒 = 作答记录::单例().现在毫秒();
+    a.模式 = 练习中                      ? 作答模式::练习
+             : 答.模式 == 游戏模式::闯关 ? 作答模式::闯关
+                                         : 作答模式::自由体验;
+    a.关卡 = 答.关卡;
+    a.通过 = 答.通过;
+    a.重播 = 答.重播已用;
+    a.复活 = 答.复活;
+    a.用时毫秒 = 作答用时(播完时刻);
+    return a;
 }
 
 void 测试面板::显示操作说明() {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "services/作答.h"
 #include "services/练习题.h"
 #include "services/音色表.h"
 #include "ui/按键组.h"
@@ -83,6 +84,11 @@ class 测试面板 : public 面板 {
     // before any button is pressed again. The base hands the answer to the listener set with
     // 监听作答; a test may override it (and call the base).
     virtual void 判定后(const 答卷& 答);
+    // The answer log's record of judged answer `答`, for the listener to hand on as it is. The
+    // base fills what every test shares (when, the mode, the level, the verdict, the replays,
+    // the revive, the time to answer); each test adds its own (which test or exercise, the
+    // timbre, what sounded and what was picked as masks) from its own numbers.
+    virtual 作答 作答之于(const 答卷& 答) const;
     // The program-wide listener of judged answers (an answer log, say); empty sets none.
     using 作答监听 = std::function<void(const 测试面板&, const 答卷&)>;
     static void 监听作答(作答监听 听) { 监听_() = std::move(听); }

@@ -1,7 +1,7 @@
-// The sounds that the build renders from the SoundFont: every key of every timbre on pitch to a
-// cent, each clip starting on its first millisecond, ending at exactly zero, never clipped, its
-// sound died away inside the clip; and three drums that cannot be mistaken and sound equally loud
-// on full-range and on phone-sized speakers.
+// The sounds that the build renders from the SoundFont: every key of every timbre heard in tune,
+// each clip starting on its first millisecond, ending at exactly zero, never clipped, its sound
+// died away inside the clip; and three drums that cannot be mistaken and sound equally loud on
+// full-range and on phone-sized speakers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/audio/wav.h"
+#include "pitch.h"
 #include "services/音色选择.h"
 #include "support/signal_analysis.h"
 
@@ -57,20 +58,29 @@ class Tones : public ::testing::Test {
     }
 };
 
-// Measured as the renderer tunes them: a long window from 0.15 s, after the attack, for 0.8 s.
-TEST_F(Tones, EveryKeyOfEveryTimbreIsOnPitchWithinACent) {
+// In tune as the game plays them, a key pressed every 2.5 s heard from 50 ms after its onset to
+// 1.25 s, by the renderer's own two readings: the strongest line near the fundamental within a
+// cent, and the energy-weighted centre of the fundamental's band (+-50 cents) within three, so
+// that neither one voice of an ensemble nor a pitch that wanders passes for in tune.
+TEST_F(Tones, EveryKeyOfEveryTimbreIsHeardInTune) {
     for (int t = 0; t < 音色数; ++t) {
-        double worst = 0;
+        sounds::PitchReading worst;
+        int lineKey = 0, centreKey = 0;
         for (int key = 1; key <= 25; ++key) {
             const auto& s = samples(t, key);
             ASSERT_GT(s.size(), 48000u) << 琴键声音(t, key);
-            const double expected = keyFrequency(key);
-            const double c = audio_test::cents(
-                audio_test::peakFrequency(s, 48000, expected, 150 * kMs, 800 * kMs), expected);
-            EXPECT_NEAR(c, 0, 1.0) << 琴键声音(t, key);
-            worst = std::max(worst, std::abs(c));
+            const std::vector<double> x(s.begin(), s.end());
+            const auto r = sounds::readPitch(x, keyFrequency(key), 0.05, 1.2);
+            EXPECT_LT(std::abs(r.line), 1.0) << 琴键声音(t, key) << ": strongest line, cents";
+            EXPECT_LT(std::abs(r.centre), 3.0) << 琴键声音(t, key) << ": band's centre, cents";
+            if (std::abs(r.line) > std::abs(worst.line)) worst.line = r.line, lineKey = key;
+            if (std::abs(r.centre) > std::abs(worst.centre))
+                worst.centre = r.centre, centreKey = key;
         }
-        std::printf("  %-8s worst key %.3f cents off\n", 音色列表[t].名称, worst);
+        std::printf(
+            "  %-8s worst key by the strongest line %+.2f cents (key %d), by the band's "
+            "centre %+.2f cents (key %d)\n",
+            音色列表[t].名称, worst.line, lineKey, worst.centre, centreKey);
     }
 }
 

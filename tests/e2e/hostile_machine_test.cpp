@@ -12,10 +12,12 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -45,6 +47,79 @@ const RefusedPath kRefused[] = {
     {"a folder that may not be searched", "Permission denied", true},
     {"a file, not a folder", "it is a file, not a folder", false, "Not a directory"},
 };
+
+// What an unprivileged user's runs use: the program, the save tool, the assets and the leak
+// suppressions (named in LSAN_OPTIONS). Where the user cannot reach them (a clone under /root,
+// whose mode is 0700), they are copied once into a folder under the system's temporary folder
+// that everyone may read, removed when the tests end.
+struct UserCopy {
+    std::string program = TINGLI_PROGRAM, saveTool = TINGLI_SAVE_TOOL, assets = TINGLI_TEST_ASSETS;
+    std::optional<std::string> lsanOptions;  // for the runs: the given one, or on the copy
+    std::string error;                       // not empty when no copy could be made
+    fs::path folder;                         // the copy, if one was needed
+    ~UserCopy() {
+        std::error_code ec;
+        if (!folder.empty()) fs::remove_all(folder, ec);
+    }
+};
+
+const UserCopy& userCopy(const fs::path& scratch) {
+    static UserCopy copy = [&] {
+        UserCopy c;
+        std::string suppressions;
+        if (const char* given = std::getenv("LSAN_OPTIONS")) {
+            c.lsanOptions = given;
+            const std::string g = given, key = "suppressions=";
+            if (auto at = g.find(key); at != std::string::npos)
+                suppressions = g.substr(at + key.size(), g.find(':', at) - at - key.size());
+        }
+        std::vector<std::string> check = {"/usr/bin/setpriv",
+                                          "--reuid=nobody",
+                                          "--regid=nogroup",
+                                          "--clear-groups",
+                                          "--",
+                                          "/usr/bin/test",
+                                          "-x",
+                                          c.program,
+                                          "-a",
+                                          "-x",
+                                          c.saveTool,
+                                          "-a",
+                                          "-r",
+                                          c.assets + "/UI"};
+        if (!suppressions.empty()) check.insert(check.end(), {"-a", "-r", suppressions});
+        if (e2e::run(check, {}, scratch, kTimeLimit).exitCode == 0) return c;
+        std::error_code ec;
+        c.folder = fs::temp_directory_path() / ("tingli-nobody-" + std::to_string(::getpid()));
+        fs::remove_all(c.folder, ec);
+        fs::create_directories(c.folder / "bin", ec);
+        if (!ec) fs::copy_file(c.program, c.folder / "bin" / "tingli", ec);
+        if (!ec) fs::copy_file(c.saveTool, c.folder / "bin" / "tingli-save", ec);
+        if (!ec) fs::copy(c.assets, c.folder / "assets", fs::copy_options::recursive, ec);
+        if (!ec && !suppressions.empty()) fs::copy_file(suppressions, c.folder / "lsan.supp", ec);
+        for (const auto& p : {c.folder, c.folder / "bin"})
+            if (!ec)
+                fs::permissions(p,
+                                fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec,
+                                ec);
+        if (ec) {
+            c.error = "no copy of the build for the unprivileged user in " + c.folder.string() +
+                      ": " + ec.message();
+            return c;
+        }
+        c.program = (c.folder / "bin" / "tingli").string();
+        c.saveTool = (c.folder / "bin" / "tingli-save").string();
+        c.assets = (c.folder / "assets").string();
+        if (!suppressions.empty()) {
+            std::string& o = *c.lsanOptions;
+            o.replace(o.find(suppressions), suppressions.size(), (c.folder / "lsan.supp").string());
+        }
+        return c;
+    }();
+    return copy;
+}
 
 class RefusedPathRun : public e2e::ProgramRun, public ::testing::WithParamInterface<RefusedPath> {
   protected:
@@ -76,12 +151,26 @@ class RefusedPathRun : public e2e::ProgramRun, public ::testing::WithParamInterf
         fs::permissions(scratch / "closed", fs::perms::owner_all, ec);
         ProgramRun::TearDown();
     }
-    // The command line, as an unprivileged user when the case needs one and this is root.
-    std::vector<std::string> asCaseUser(std::vector<std::string> argv) {
-        if (!GetParam().asUser || ::geteuid() != 0) return argv;
-        argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                                   "--clear-groups", "--"});
-        return argv;
+    bool asUser() const { return GetParam().asUser && ::geteuid() == 0; }
+    void SetUp() override {
+        ProgramRun::SetUp();
+        if (asUser() && !userCopy(scratch).error.empty()) GTEST_SKIP() << userCopy(scratch).error;
+    }
+    // Runs the command line, as an unprivileged user when the case needs one and this is root
+    // (on what that user can reach).
+    e2e::RunResult runAsCaseUser(std::vector<std::string> argv, e2e::EnvChanges env) {
+        if (asUser()) {
+            const UserCopy& c = userCopy(scratch);
+            for (auto& a : argv) {
+                if (a == TINGLI_PROGRAM) a = c.program;
+                if (a == TINGLI_SAVE_TOOL) a = c.saveTool;
+                if (a == TINGLI_TEST_ASSETS) a = c.assets;
+            }
+            env["LSAN_OPTIONS"] = c.lsanOptions;
+            argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                       "--clear-groups", "--"});
+        }
+        return e2e::run(argv, env, scratch, kTimeLimit);
     }
     std::string insideReason() const {
         return GetParam().inside ? GetParam().inside : GetParam().reason;
@@ -96,10 +185,9 @@ class RefusedPathRun : public e2e::ProgramRun, public ::testing::WithParamInterf
 TEST_P(RefusedPathRun, TheDataFolderIsOneLineAndTheGameRunsWithoutSaving) {
     const fs::path folder = refusedFolder();
     openScratch();
-    auto r = e2e::run(
-        asCaseUser({TINGLI_PROGRAM, "--headless", "--data-dir", folder.string(), "--assets",
-                    TINGLI_TEST_ASSETS, "--script", script({"wait 0.5", "quit"}).string()}),
-        kHeadlessEnv, scratch, kTimeLimit);
+    auto r = runAsCaseUser({TINGLI_PROGRAM, "--headless", "--data-dir", folder.string(), "--assets",
+                            TINGLI_TEST_ASSETS, "--script", script({"wait 0.5", "quit"}).string()},
+                           kHeadlessEnv);
     EXPECT_EQ(r.signal, 0) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("script done"), std::string::npos) << r.out;
@@ -115,10 +203,9 @@ TEST_P(RefusedPathRun, ASettingsFileThereIsOneLineAndIgnored) {
     const fs::path settings = folder / "settings.json";
     auto env = kHeadlessEnv;
     env["TINGLI_SETTINGS"] = settings.string();
-    auto r = e2e::run(
-        asCaseUser({TINGLI_PROGRAM, "--headless", "--data-dir", (scratch / "data").string(),
-                    "--assets", TINGLI_TEST_ASSETS, "--script", script({"quit"}).string()}),
-        env, scratch, kTimeLimit);
+    auto r = runAsCaseUser({TINGLI_PROGRAM, "--headless", "--data-dir", (scratch / "data").string(),
+                            "--assets", TINGLI_TEST_ASSETS, "--script", script({"quit"}).string()},
+                           env);
     EXPECT_EQ(r.signal, 0) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("settings file " + settings.string() + " cannot be read ("),
@@ -140,7 +227,7 @@ TEST_P(RefusedPathRun, TheSaveToolAnswersInOneLine) {
           {"write", (scratch / "in.json").string(), save.string()}}) {
         SCOPED_TRACE(args[0]);
         args.insert(args.begin(), TINGLI_SAVE_TOOL);
-        auto r = e2e::run(asCaseUser(args), {}, scratch, kTimeLimit);
+        auto r = runAsCaseUser(args, {});
         EXPECT_EQ(r.signal, 0) << r.err;
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -242,6 +329,25 @@ TEST_F(HostileMachineRun, ADisplayThatGoesAwayIsOneLineOfOurs) {
     EXPECT_FALSE(r.timedOut) << r.err;
     EXPECT_NE(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("tingli: the display went away"), std::string::npos) << r.err;
+}
+
+// Without a display to open (none named, or one that does not answer) the window run says so
+// and ends, and never that a display went away, as none was ever there.
+TEST_F(HostileMachineRun, NoDisplayIsSaidAsSuchNotAsOneThatWentAway) {
+    const std::optional<std::string> none, dead = std::string(":12345");
+    for (const auto& display : {none, dead}) {
+        SCOPED_TRACE(display.value_or("no DISPLAY"));
+        auto r = e2e::run({TINGLI_PROGRAM, "--data-dir", data().string(), "--assets",
+                           TINGLI_TEST_ASSETS, "--script", script({"quit"}).string()},
+                          {{"DISPLAY", display},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_VIDEODRIVER", std::nullopt},
+                           {"SDL_AUDIODRIVER", "dummy"}},
+                          scratch, kTimeLimit);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("(try --headless)"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("went away"), std::string::npos) << r.err;
+    }
 }
 
 // Under a file-size limit the game is not killed by SIGXFSZ: a write over the limit fails as on

@@ -193,11 +193,10 @@ TEST_F(LanguageRun, EnglishOnEveryScreenWithNumbersAndPlurals) {
     // practice level's caption (too few answers to weigh them).
     auto weak = texts(en / "weak-spots.json");
     EXPECT_EQ(textOf(weak, "范围文本"), "All time: 1 pitch, 1 rhythm answers");
-    EXPECT_EQ(textOf(weak, "音数文本").substr(0, 25), "1 note: 0%   2 notes: \u2013")
+    EXPECT_EQ(textOf(weak, "音数文本").substr(0, 14), "1: 0%   2: \u2013")
         << textOf(weak, "音数文本");
     EXPECT_EQ(textOf(texts(en / "weak-empty.json"), "空白文本").substr(0, 14), "No answers yet");
-    EXPECT_EQ(textOf(texts(en / "practice.json"), "关卡"),
-              "Practice: under 30 answers yet, notes drawn evenly");
+    EXPECT_EQ(textOf(texts(en / "practice.json"), "关卡"), "Practice: under 30 answers, even draw");
 
     auto video = texts(en / "video.json");
     EXPECT_EQ(textOf(video, "画面"), "Video ad playing");
@@ -217,6 +216,8 @@ TEST_F(LanguageRun, NoCatalogueOrChineseShowsTheSourceTextsExactly) {
     } others[] = {
         {"fr", {{"LANG", "fr_FR.UTF-8"}}, ""},
         {"zh", {{"LANG", "zh_CN.UTF-8"}, {"LANGUAGE", "zh_CN:zh"}}, ""},
+        // Chinese first, English after it (a browser's usual list): the source texts.
+        {"zh-then-en", {{"LANG", "zh_CN.UTF-8"}, {"LANGUAGE", "zh_CN:en_US:en"}}, ""},
         {"pref-zh", {{"LANG", "en_US.UTF-8"}}, R"({"strings": {"语言": "zh"}})"},
     };
     for (auto& o : others) {

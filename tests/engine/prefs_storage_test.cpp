@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <variant>
 
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/loop/engine.h"
@@ -299,6 +300,68 @@ TEST_F(PrefsTest, OneBadValueInTheFileLeavesTheOthers) {
     }
     EXPECT_TRUE(log.contains("\"half\""));
     EXPECT_TRUE(log.contains("\"nested\""));
+    for (auto& f : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(f.path().filename(), "prefs.json") << "a file with usable values is kept";
+}
+
+// Values no parse of a double can hold (1e309, a 400-digit whole number) and the NaN and
+// Infinity that other JSON writers put out are dropped one by one like any unusable value: the
+// file still parses, every other value is kept, and the log names what the file held.
+TEST_F(PrefsTest, NumbersNoDoubleHoldsAreDroppedAndTheOthersKept) {
+    log.setQuiet(true);
+    const std::string digits = "1" + std::string(400, '0');
+    writeFile(dir / "prefs.json", R"({
+      "ints": {"good": 7, "over": 1e309, "under": -1e309, "nan": NaN, "inf": Infinity,
+               "ninf": -Infinity, "digits": )" +
+                                      digits + R"(, "big": 99999999999,
+               "text": "1e309", "nested": {"a": {"b": [1e309, NaN]}}, "level": 4},
+      "floats": {"v": 0.25, "fover": 1E+309, "fnan": NaN, "tiny": 1e-400, "fneg": -1e308},
+      "strings": {"语言": "en", "snum": 1e309, "s": "NaN 1e309"}
+    })");
+    eng::Prefs p(dir / "prefs.json", log);
+    struct Case {
+        const char* key;
+        bool kept;
+        std::variant<int, float, std::string> value;
+    };
+    const Case cases[] = {
+        {"good", true, 7},
+        {"level", true, 4},
+        {"over", false, 0},
+        {"under", false, 0},
+        {"nan", false, 0},
+        {"inf", false, 0},
+        {"ninf", false, 0},
+        {"digits", false, 0},
+        {"big", true, INT_MAX},
+        {"text", false, 0},
+        {"nested", false, 0},
+        {"v", true, 0.25f},
+        {"fover", false, 0},
+        {"fnan", false, 0},
+        {"tiny", true, 0.0f},
+        {"fneg", true, -FLT_MAX},
+        {"语言", true, std::string("en")},
+        {"snum", false, 0},
+        {"s", true, std::string("NaN 1e309")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(p.hasKey(c.key), c.kept);
+        if (!c.kept) continue;
+        if (auto* i = std::get_if<int>(&c.value)) {
+            EXPECT_EQ(p.getInt(c.key), *i);
+        } else if (auto* f = std::get_if<float>(&c.value)) {
+            EXPECT_EQ(p.getFloat(c.key), *f);
+        } else {
+            EXPECT_EQ(p.getString(c.key), std::get<std::string>(c.value));
+        }
+    }
+    std::string said;
+    for (const auto& l : log.lines())
+        said += l + "\n";
+    EXPECT_TRUE(log.contains("the value of \"over\" (1e309) cannot be used")) << said;
+    EXPECT_TRUE(log.contains("the value of \"ninf\" (-Infinity) cannot be used")) << said;
     for (auto& f : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(f.path().filename(), "prefs.json") << "a file with usable values is kept";
 }

@@ -12,6 +12,7 @@
 #include "engine/text/language.h"
 #include "engine/text/plural_rule.h"
 #include "engine/ui/text.h"
+#include "services/语言.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -242,6 +243,42 @@ TEST_F(EngineLanguage, ADamagedCatalogueIsLoggedAndPassedOver) {
     EXPECT_EQ(logCount("locale/de/LC_MESSAGES/tingli.mo cannot be used"), 1) << logText();
     auto langs = eng::catalogLanguages(e().assets().roots(), "tingli");
     EXPECT_NE(std::find(langs.begin(), langs.end(), "en"), langs.end());
+}
+
+// A catalogue is outside input: a translation whose field asks for a width or precision over
+// the limit (or one given by an argument) shows the source text, with a warning, at once; one
+// within it formats as written.
+TEST_F(EngineLanguage, ATranslationAskingForAHugeFieldShowsTheSourceText) {
+    struct Case {
+        const char* source;
+        const char* translation;
+        const char* shown;  // with the argument 3 (2.5 for a precision)
+    };
+    const std::string hundred = std::string(99, ' ') + "3";
+    const Case cases[] = {
+        {"甲{0}", "{0:>1000000000} left", "甲3"},
+        {"乙{0}", "{0:>101}", "乙3"},
+        {"丙{0}", "{0:>100}", hundred.c_str()},
+        {"丁{0:.1f}", "{0:.1000000000f}", "丁2.5"},
+        {"戊{0}", "{0:*^99999999999999999999999}", "戊3"},
+        {"己{0}", "{0:>{0}}", "己3"},
+        {"庚{0}", "{0:0>5}", "00003"},
+        {"辛{0}", "{{0:>1000000000}} {0}", "{0:>1000000000} 3"},
+    };
+    std::vector<MoEntry> entries = {{"", kHeader}};
+    for (const auto& c : cases)
+        entries.push_back({c.source, c.translation});
+    asset("locale/de/LC_MESSAGES/tingli.mo", moFile(entries));
+    ASSERT_EQ(e().useLanguage({"de_DE.UTF-8"}, "tingli"), "de");
+    e().log().setQuiet(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translation);
+        const bool precision = std::string(c.source).find(".1f") != std::string::npos;
+        EXPECT_EQ(precision ? trf(c.source, 2.5) : trf(c.source, 3), c.shown);
+    }
+    EXPECT_EQ(logCount("the translation of \"甲{0}\" asks for a field wider than 100"), 1)
+        << logText();
+    EXPECT_EQ(logCount("given by an argument"), 1) << logText();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The exercises' screens as a player meets them: the list from the home screen, the level's
 // answers, judging right and wrong answers, the replay limit, the verdict and its replay, the
 // keys, a round of five that passes or not, and the highest level kept across a restart.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "exercise_fixture.h"
 #include "services/练习进度.h"
+#include "services/语言.h"
 #include "support/key_press.h"
 
 namespace {
@@ -124,6 +126,27 @@ TEST_F(ExerciseTest, AChordInInversionNeedsItsQualityAndItsInversion) {
     click(named(p->键之于(p->题().答案[0])));
     click(named("提交"));
     EXPECT_EQ(p->测试状态, 1) << "no inversion named";
+}
+
+// The shown answer to a chord names the chord, a noun in every language, then its inversion.
+TEST_F(ExerciseTest, AChordsAnswerNamesTheChordThenItsInversion) {
+    练习进度::通过(练习种类::和弦, 7);  // level 8: the triads in every inversion
+    for (auto [language, pattern] :
+         {std::pair{"", "^正确答案：(大三|小三|减三|增三)和弦，(原位|第一转位|第二转位)$"},
+          std::pair{"en",
+                    "^The answer: (major|minor|diminished|augmented) triad, (root "
+                    "position|1st inversion|2nd inversion)$"}}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(e().useLanguage({language}, k语言目录名), language);
+        ASSERT_NE(open("和弦"), nullptr);
+        listen();
+        answer(wrongAnswer());
+        EXPECT_THAT(text("结果"), ::testing::MatchesRegex(pattern));
+        click(named("返回"));
+        e().frame();
+        click(list()->UI对象.at("返回").对象);
+        e().frame();
+    }
 }
 
 TEST_F(ExerciseTest, KeysPickReplaySubmitAndGoBack) {

@@ -4,7 +4,10 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/shape.h"
 #include "history_fixture.h"
+#include "home/成绩文本.h"
 #include "records/存档.h"
+#include "records/闯关.h"
+#include "services/语言.h"
 #include "ui/row_list_fixture.h"
 
 namespace historytest {
@@ -45,6 +48,40 @@ INSTANTIATE_TEST_SUITE_P(
         n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
         return n;
     });
+
+// Beside the stamp, each row says in words when its run started, and for a second run started
+// in the same minute which one it is; the stamp itself stays as the row's first line has it.
+TEST_F(HistoryTest, EachRowSaysWhenItsRunStartedInWords) {
+    加入(2025, 3, 1, 0, 11, 0, 10);
+    加入(2027, 1, 4, 22, 16, 3, 2);
+    加入(2027, 1, 4, 22, 16, 5, 1);
+    auto 时间们 = [&] {
+        return testsupport::文本们(testsupport::看见的文本行(
+            world(), [](const eng::Text& t) { return t.gameObject()->name() == "时间文本"; }));
+    };
+    for (const char* language : {"", "en"}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(e().useLanguage({language}, k语言目录名), language);
+        ASSERT_NE(打开(), nullptr) << logText();
+        const std::vector<std::string> zh{"2027年1月4日\n周一 22:16 第2局",
+                                          "2027年1月4日\n周一 22:16", "2025年3月1日\n周六 00:11"};
+        const std::vector<std::string> en{"Mon 4 Jan 2027\n22:16, run 2", "Mon 4 Jan 2027\n22:16",
+                                          "Sat 1 Mar 2025\n00:11"};
+        EXPECT_EQ(时间们(), language[0] ? en : zh);
+        ASSERT_FALSE(看见的文本().empty());
+        EXPECT_EQ(看见的文本()[0].substr(0, 18), "20270104-22:16 (2)");
+        UI::单例().隐藏面板(历史成绩::模板);
+        e().runFor(0.5);
+    }
+}
+
+// A stamp that the game does not write (a save file from elsewhere) shows no time in words.
+TEST(HistoryStartTime, IsEmptyForAStampTheGameDoesNotWrite) {
+    for (const char* stamp : {"", "junk", "2027010-22:16", "20271304-22:16", "20270230-10:00",
+                              "20270104-24:00", "20270104-22:60", "20270104-22:16x",
+                              "20270104-22:16 (1)", "20270104-22:16 (2)x", "20270104-22:16 ()"})
+        EXPECT_EQ(开始时间文本(闯关(stamp, 0, 0)), "") << stamp;
+}
 
 TEST_F(HistoryTest, WithoutRunsTheListIsEmptyAndThePlotSaysSo) {
     ASSERT_NE(打开(), nullptr) << logText();

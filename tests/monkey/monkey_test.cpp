@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -22,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/process.h"
+#include "monkey_controls.h"
 #include "monkey_script.h"
 
 namespace fs = std::filesystem;
@@ -140,24 +143,102 @@ class Monkey : public ::testing::Test {
     fs::path scratch;
 };
 
-// The screens a dump shows: panels by their template's path, the video by its overlay.
-void screensIn(const fs::path& dump, std::set<std::string>& seen) {
+// The screens and buttons of the templates, read once: the scripts click them, the runs must
+// show every screen.
+const monkey::Controls& controls() {
+    static const monkey::Controls c = monkey::controls(TINGLI_TEST_ASSETS);
+    return c;
+}
+
+// The exercises, as the exercise screen's title names them, and the captions of a practice round
+// of their weak spots on its level line.
+const std::vector<std::string> kExercises = {"音程", "和弦", "音阶", "调内音级", "旋律听写"};
+const std::vector<std::string> kPracticeCaptions = {"弱项练习", "练习：作答不到30次，均匀出题"};
+
+// The Chinese text of an English one from po/en.po (a run that chose English shows that), the
+// text itself otherwise.
+std::string chinese(const std::string& text) {
+    static const std::map<std::string, std::string> back = [] {
+        std::map<std::string, std::string> m;
+        std::ifstream in(TINGLI_PO_EN);
+        std::string line, id;
+        auto quoted = [](const std::string& l, const char* key) -> std::optional<std::string> {
+            const std::string k = std::string(key) + " \"";
+            if (l.rfind(k, 0) != 0 || l.size() < k.size() + 1 || l.back() != '"') return {};
+            return l.substr(k.size(), l.size() - k.size() - 1);
+        };
+        while (std::getline(in, line)) {
+            if (auto i = quoted(line, "msgid"))
+                id = *i;
+            else if (auto s = quoted(line, "msgstr"); s && !id.empty() && !s->empty())
+                m.emplace(*s, id);
+        }
+        return m;
+    }();
+    auto it = back.find(text);
+    return it == back.end() ? text : it->second;
+}
+
+// The screens a dump shows: panels by their template's path, the video by its overlay, an
+// exercise as "练习/NAME" by its screen's title and a practice round of its weak spots as
+// "练习弱项/NAME" by that screen's level line.
+std::set<std::string> screensIn(const fs::path& dump) {
+    std::set<std::string> seen;
     std::ifstream in(dump);
-    if (!in) return;
+    if (!in) return seen;
     auto j = json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.contains("objects")) return;
+    if (j.is_discarded() || !j.contains("objects") || !j["objects"].is_array()) return seen;
+    std::set<long long> exerciseScreens;  // ids of the shown exercise screens
+    auto text = [](const json& o, const char* key) {
+        return o.contains(key) && o[key].is_string() ? o[key].get<std::string>() : std::string();
+    };
     for (auto& o : j["objects"]) {
-        if (!o.contains("name") || !o["name"].is_string()) continue;
-        auto name = o["name"].get<std::string>();
+        auto name = text(o, "name");
         if (name.rfind("UI/", 0) == 0 && name != "UI/画布") seen.insert(name);
         if (name == "广告视频") seen.insert(name);
+        if ((name == "UI/练习/练习" || name == "UI/练习/听写") && o.contains("id") &&
+            o["id"].is_number_integer())
+            exerciseScreens.insert(o["id"].get<long long>());
     }
+    for (long long screen : exerciseScreens) {
+        std::string title, level;
+        for (auto& o : j["objects"]) {
+            if (!o.contains("parent") || !o["parent"].is_number_integer() ||
+                o["parent"].get<long long>() != screen)
+                continue;
+            if (text(o, "name") == "标题") title = chinese(text(o, "text"));
+            if (text(o, "name") == "关卡") level = chinese(text(o, "text"));
+        }
+        if (std::find(kExercises.begin(), kExercises.end(), title) == kExercises.end()) continue;
+        seen.insert("练习/" + title);
+        if (std::find(kPracticeCaptions.begin(), kPracticeCaptions.end(), level) !=
+            kPracticeCaptions.end())
+            seen.insert("练习弱项/" + title);
+    }
+    return seen;
+}
+
+// What every long enough run must have shown: every screen of the templates, the video, each
+// exercise and a practice round of each exercise's weak spots.
+std::vector<std::string> requiredScreens() {
+    std::vector<std::string> r;
+    for (auto& p : controls().panels)
+        r.push_back(p.path);
+    r.push_back("广告视频");
+    for (auto& e : kExercises)
+        r.push_back("练习/" + e);
+    for (auto& e : kExercises)
+        r.push_back("练习弱项/" + e);
+    return r;
 }
 
 TEST_F(Monkey, SeededRunsOverEveryScreenLeaveNoCrashHangReportOrLostRecord) {
     std::mutex m;
     std::vector<std::string> faults;
-    std::set<std::string> seen;
+    std::map<std::string, int> seen;      // screen -> dumps that showed it
+    std::map<std::string, int> seenRuns;  // screen -> runs that showed it
+    int dumpsRead = 0;
+    std::vector<double> times;  // wall seconds of each run
     int runs = 0, scriptErrors = 0;
     size_t recorded = 0;  // challenge runs in the chains' records at their end
     auto chain = [&](int c) {
@@ -168,9 +249,10 @@ TEST_F(Monkey, SeededRunsOverEveryScreenLeaveNoCrashHangReportOrLostRecord) {
             const std::uint64_t seed = static_cast<std::uint64_t>(kSeed) * 100000 +
                                        static_cast<std::uint64_t>(c) * 1000 + r;
             const std::string dumps = (dir / "dump").string();
-            auto result =
-                play(data, dir, seed,
-                     monkey::script(seed, kActions, monkey::Bias::everywhere, 20, dumps), kHang);
+            auto result = play(
+                data, dir, seed,
+                monkey::script(seed, kActions, controls(), monkey::Bias::everywhere, 20, dumps),
+                kHang);
             std::string fault;
             if (result.timedOut)
                 fault = "hung (still running after " + std::to_string(int(kHang)) + " s)";
@@ -184,10 +266,14 @@ TEST_F(Monkey, SeededRunsOverEveryScreenLeaveNoCrashHangReportOrLostRecord) {
                                          ? ", script done"
                                          : ", script with errors") == std::string::npos)
                 fault = "the script did not run to its end";
-            std::set<std::string> shown;
+            std::map<std::string, int> shown;
+            int read = 0;
             for (int d = 1; d <= kActions / 20; ++d) {
                 fs::path dump = dumps + "-" + std::to_string(d) + ".json";
-                screensIn(dump, shown);
+                if (!fs::exists(dump)) continue;
+                ++read;
+                for (auto& screen : screensIn(dump))
+                    ++shown[screen];
                 fs::remove(dump);
             }
             Record after;
@@ -204,7 +290,12 @@ TEST_F(Monkey, SeededRunsOverEveryScreenLeaveNoCrashHangReportOrLostRecord) {
             std::lock_guard lock(m);
             ++runs;
             scriptErrors += result.exitCode == 3;
-            seen.insert(shown.begin(), shown.end());
+            dumpsRead += read;
+            for (auto& [screen, n] : shown) {
+                seen[screen] += n;
+                ++seenRuns[screen];
+            }
+            times.push_back(result.seconds);
             if (!fault.empty()) {
                 faults.push_back("seed " + std::to_string(seed) + " on " + data.string() + ": " +
                                  fault + "\nstderr:\n" + result.err.substr(0, 4000));
@@ -222,13 +313,24 @@ TEST_F(Monkey, SeededRunsOverEveryScreenLeaveNoCrashHangReportOrLostRecord) {
         t.join();
     for (auto& f : faults)
         ADD_FAILURE() << f;
+    std::sort(times.begin(), times.end());
     std::cout << runs << " runs of " << kActions << " actions, " << faults.size() << " faulty, "
               << scriptErrors << " with script lines that found no button; " << recorded
-              << " challenge runs recorded; " << seen.size() << " screens seen\n";
+              << " challenge runs recorded; " << seen.size() << " screens seen; a run took "
+              << (times.empty() ? 0 : times[times.size() / 2]) << " s (median), "
+              << (times.empty() ? 0 : times.back()) << " s at most\n";
+    // The share of the dumps (one every 20 actions) that showed each screen, and in how many runs.
+    const auto required = requiredScreens();
+    std::set<std::string> listed(required.begin(), required.end());
+    for (auto& [screen, n] : seen)
+        listed.insert(screen);
+    for (auto& screen : listed) {
+        const int n = seen.count(screen) ? seen[screen] : 0;
+        std::printf("  %6.2f%%  %5d dumps  %3d runs  %s\n", dumpsRead ? 100.0 * n / dumpsRead : 0.0,
+                    n, seenRuns[screen], screen.c_str());
+    }
     if (kRuns * kChains * kActions >= 4000) {  // enough play to have reached every screen
-        for (const char* screen :
-             {"UI/首页/首页", "UI/音感测试/音感测试", "UI/节奏感测试/节奏感测试",
-              "UI/选关/选择关卡", "UI/历史成绩/历史成绩", "UI/弱项分析/弱项分析", "广告视频"})
+        for (auto& screen : required)
             EXPECT_TRUE(seen.count(screen)) << "no monkey run reached " << screen;
     }
 }
@@ -290,8 +392,9 @@ TEST_F(Monkey, KilledAtRandomMomentsTheRecordStaysWholeAndNothingIsLost) {
             if (polls < 0 && !fresh().empty()) polls = 0;
             return polls >= 0 && polls++ >= waitPolls;
         };
-        auto r = play(data, scratch, seed, monkey::script(seed, 300, monkey::Bias::saving),
-                      k % 2 ? 30 : at, k % 2 ? inWrite : std::function<bool()>{});
+        auto r =
+            play(data, scratch, seed, monkey::script(seed, 300, controls(), monkey::Bias::saving),
+                 k % 2 ? 30 : at, k % 2 ? inWrite : std::function<bool()>{});
         if (r.timedOut) {
             ++killed;
         } else {

@@ -1,14 +1,17 @@
 // Every text box on every screen fits, in Chinese and in English, at 1280 x 720 and 1920 x 1080:
 // each text is laid out with the real font as the renderer draws it and its block must lie
 // within its own box and its parent's (a line's own leading aside); every character has a glyph
-// in the font (no fallback boxes). The screens: home, level select, history with runs, both
-// tests in each phase with every caption their buttons take, the weak-spots screen empty and
-// with answers (its longest figures line), a practice level, the rewarded video, the consent
-// question and the save notice (the save file's and the answer log's). TINGLI_TEXT_FIT_SHOTS=DIR
-// keeps a screenshot of each.
+// in the font (no fallback boxes). Of the texts not hidden under a later screen: no two are drawn
+// into each other, each keeps clear of the edges of the image it is written on (a button, a
+// badge, a card), and a heading does not wrap. The screens: home, settings, level select, history
+// with runs, both tests in each phase with every caption their buttons take, the weak-spots screen
+// empty and with answers (its longest figures line), a practice level, the rewarded video, the
+// consent question and the save notice (the save file's and the answer log's).
+// TINGLI_TEXT_FIT_SHOTS=DIR keeps a screenshot of each.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -51,6 +54,29 @@ std::u32string codePoints(const std::string& s) {
     return out;
 }
 
+// A laid-out text and its ink on the canvas.
+struct Laid {
+    const eng::Text* text;
+    eng::Rect ink;
+};
+
+// Canvas units a text keeps from the sides and from the top and bottom of what it is written on,
+// and the font size from which a text is a heading (one line unless it has more of its own).
+constexpr float kSideMargin = 12, kEdgeMargin = 4;
+constexpr int kHeadingSize = 40;
+
+eng::Rect visible(const eng::Rect& r, const eng::Rect& clip) {
+    const float x0 = std::max(r.x, clip.x), y0 = std::max(r.y, clip.y);
+    const float x1 = std::min(r.x + r.w, clip.x + clip.w),
+                y1 = std::min(r.y + r.h, clip.y + clip.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool inside(const eng::Rect& r, const eng::Rect& clip, float tol) {
+    return r.x >= clip.x - tol && r.y >= clip.y - tol && r.x + r.w <= clip.x + clip.w + tol &&
+           r.y + r.h <= clip.y + clip.h + tol;
+}
+
 class TextFit : public testsupport::EngineTest, public ::testing::WithParamInterface<const char*> {
   protected:
     void SetUp() override {
@@ -88,7 +114,16 @@ class TextFit : public testsupport::EngineTest, public ::testing::WithParamInter
             const float scale = out->renderer().mapping().scale;
             const float tol = 1.5f / scale;  // a pixel and a half
             SCOPED_TRACE(std::to_string(out->width()) + "x" + std::to_string(out->height()));
-            for (const eng::DrawItem& item : eng::buildDrawList(world())) {
+            const std::vector<eng::DrawItem> items = eng::buildDrawList(world());
+            // The images drawn, by their place in the drawing order, bottom first.
+            std::vector<std::pair<size_t, eng::Rect>> faces;
+            for (size_t k = 0; k < items.size(); ++k)
+                if (items[k].kind == eng::DrawItem::Kind::Image && items[k].color.a > 0.05f)
+                    faces.push_back(
+                        {k, visible(boxOf(items[k].toCanvas, items[k].rect), items[k].clip)});
+            std::vector<Laid> laid;
+            for (size_t k = 0; k < items.size(); ++k) {
+                const eng::DrawItem& item = items[k];
                 if (item.kind != eng::DrawItem::Kind::Text || !item.text) continue;
                 const eng::Text& t = *item.text;
                 auto block = out->renderer().textBlock(item, e().log());
@@ -121,7 +156,81 @@ class TextFit : public testsupport::EngineTest, public ::testing::WithParamInter
                         << " at " << b.x << "," << b.y << ", box " << box.w << " x " << box.h
                         << " at " << box.x << "," << box.y;
                 }
+                if (!inside(b, item.clip, tol)) continue;  // scrolled partly out of view
+                // A screen shown over another hides the texts of the one below.
+                const bool hidden = std::any_of(faces.begin(), faces.end(), [&](auto& f) {
+                    return f.first > k && items[f.first].color.a >= 0.85f && inside(b, f.second, 0);
+                });
+                if (hidden) continue;
+                // A heading (a single line at a heading's size) stays on its line: wrapped, it
+                // pushes into what is below it. Texts of several lines are kept apart from the
+                // rest by the overlap check below.
+                const int advance = static_cast<int>(std::lround(
+                    TTF_FontLineSkip(font) * std::lround(t.lineSpacing * 1000) / 1000.0));
+                const float blockPx = b.h * scale * item.scale.y;
+                const int lines = advance > 0 ? static_cast<int>(std::lround(
+                                                    (blockPx - TTF_FontHeight(font)) / advance)) +
+                                                    1
+                                              : 1;
+                const int given =
+                    1 + static_cast<int>(std::count(t.text.begin(), t.text.end(), '\n'));
+                if (given == 1 && t.fontSize >= kHeadingSize) {
+                    EXPECT_LE(lines, given)
+                        << "\"" << t.text << "\" (" << t.gameObject()->name() << ", size "
+                        << t.fontSize << ") wraps onto " << lines << " lines";
+                }
+                // The ink: from the highest glyph's top on the first line to the lowest one's
+                // bottom on the last (y up; the block's top is the first line's ascent).
+                int high = 0, low = 0;
+                for (char32_t cp : codePoints(t.text)) {
+                    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+                    if (cp >= 0x20 && cp <= 0xFFFF &&
+                        TTF_GlyphMetrics(font, static_cast<Uint16>(cp), &minx, &maxx, &miny, &maxy,
+                                         &adv) == 0) {
+                        high = std::max(high, maxy);
+                        low = std::min(low, miny);
+                    }
+                }
+                const float toCanvas = 1 / (scale * item.scale.y);
+                eng::Rect ink = b;
+                const float top = b.y + b.h - (TTF_FontAscent(font) - high) * toCanvas;
+                const float bottom =
+                    b.y + b.h -
+                    (static_cast<float>((lines - 1) * advance) + TTF_FontAscent(font) - low) *
+                        toCanvas;
+                ink.y = bottom;
+                ink.h = std::max(0.0f, top - bottom);
+                // The face the text is written on: the topmost image under it that holds its
+                // middle. The text keeps clear of its edges (a button's, a badge's border).
+                const eng::Vec2 mid = b.center();
+                const eng::Rect* face = nullptr;
+                for (auto& [at, f] : faces)
+                    if (at < k && f.contains(mid) && f.w * f.h >= b.w * b.h) face = &f;
+                if (face) {
+                    const bool clear = b.x >= face->x + kSideMargin - tol &&
+                                       b.x + b.w <= face->x + face->w - kSideMargin + tol &&
+                                       ink.y >= face->y + kEdgeMargin - tol &&
+                                       ink.y + ink.h <= face->y + face->h - kEdgeMargin + tol;
+                    EXPECT_TRUE(clear)
+                        << "\"" << t.text << "\" (" << t.gameObject()->name() << ", size "
+                        << t.fontSize << ") reaches the edge of what it is written on: text " << b.w
+                        << " x " << ink.h << " at " << b.x << "," << ink.y << ", face " << face->w
+                        << " x " << face->h << " at " << face->x << "," << face->y;
+                }
+                laid.push_back({&t, ink});
             }
+            // No two texts are drawn into each other.
+            for (size_t i = 0; i < laid.size(); ++i)
+                for (size_t j = i + 1; j < laid.size(); ++j) {
+                    const eng::Rect &a = laid[i].ink, &c = laid[j].ink;
+                    const float w = std::min(a.x + a.w, c.x + c.w) - std::max(a.x, c.x);
+                    const float h = std::min(a.y + a.h, c.y + c.h) - std::max(a.y, c.y);
+                    EXPECT_FALSE(w > tol && h > tol)
+                        << "\"" << laid[i].text->text << "\" ("
+                        << laid[i].text->gameObject()->name() << ") and \"" << laid[j].text->text
+                        << "\" (" << laid[j].text->gameObject()->name() << ") overlap by " << w
+                        << " x " << h;
+                }
             if (const char* dir = std::getenv("TINGLI_TEXT_FIT_SHOTS"))
                 out->savePng(std::filesystem::path(dir) /
                                  (std::string(GetParam()[0] ? GetParam() : "zh") + "-" +
@@ -155,6 +264,12 @@ class TextFit : public testsupport::EngineTest, public ::testing::WithParamInter
 TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
     check("home");
 
+    clickPath("首页/设置");
+    e().runFor(0.5);
+    check("settings");
+    clickPath("设置/返回");
+    e().runFor(0.5);
+
     clickPath("自由体验");
     e().runFor(1);  // every row
     check("levels");
@@ -170,9 +285,9 @@ TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
     clickPath("设置/返回");
 
     // Twelve runs (the figures line then compares the last ten with the two before), the best
-    // ones with three-digit totals.
+    // ones with three-digit totals; the newest two started in the same minute.
     for (int i = 0; i < 12; ++i) {
-        std::time_t s = 1740787200 + static_cast<std::time_t>(i) * 60;
+        std::time_t s = 1740787200 + static_cast<std::time_t>(std::min(i, 10)) * 60;
         std::tm tm{};
         gmtime_r(&s, &tm);
         闯关& r = 资源::单例().玩家->开始新闯关(tm);
@@ -220,6 +335,12 @@ TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
     detail->text = trf("{0}：播放 {1} 次，漏选 {2} 次；没播时被选 {3} 次；正确率 {4}", "C#4", 88888,
                        88888, 88888, "100%");
     check("weak-spots-key");
+    // The pass rates by number of notes at their widest: every level answered, all right.
+    std::string rates;
+    for (int l = 1; l <= 10; ++l)
+        rates += trnf("{0}音 {1}", "{0}音 {1}", l, l, "100%") + (l == 5 ? "\n" : tr("\u3000"));
+    weak->UI对象.at("音数文本").对象->getComponent<eng::Text>()->text = rates;
+    check("weak-spots-rates");
     clickPath("弱项分析/练习弱项");
     e().runFor(0.5);
     if (auto* ex = UI::单例().获取面板<练习弱项>(练习弱项::模板)) {
@@ -313,9 +434,15 @@ TEST_P(TextFit, EveryTextOnEveryScreenFitsItsBox) {
         for (auto* n : root->getComponentsInChildren<存档提示>(true))
             notice = n;
     ASSERT_NE(notice, nullptr);
-    notice->存档结果(false, "cannot write cd.txt: No space left on device");
-    e().frame();
-    check("save-failed");
+    // The longest reasons a failed save tells.
+    for (const char* why : {"cannot write cd.txt: Not a directory",
+                            "cannot write cd.txt: Too many levels of symbolic links",
+                            "the data folder /d cannot be used: it is a file, not a folder",
+                            "/d/cd.txt is a folder; it is not replaced"}) {
+        notice->存档结果(false, why);
+        e().frame();
+        check("save-failed");
+    }
     notice->存档结果(true, "");
     e().frame();
     check("save-works");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/loop/click.h"
 #include "engine/ui/image.h"
@@ -11,6 +13,7 @@
 #include "records/存档.h"
 #include "records/资源.h"
 #include "services/作答记录.h"
+#include "services/语言.h"
 #include "support/engine_fixture.h"
 #include "ui/UI.h"
 #include "ui/存档提示.h"
@@ -56,7 +59,8 @@ TEST_F(SaveNoticeTest, AFailedSaveIsShownWithItsReasonAndAWorkingOneAfterIt) {
     EXPECT_FALSE(save());
     ASSERT_TRUE(notice->显示中());
     EXPECT_EQ(line("标题"), "进度未能保存");
-    EXPECT_EQ(line("原因"), "it is a file, not a folder");
+    EXPECT_EQ(line("原因"),
+              "数据文件夹的位置上是一个文件：把那个文件移开，或用 --data-dir 另选数据文件夹");
     EXPECT_EQ(box->parent()->parent(), UI::单例().获取层级对象(UI层级::弹层));
 
     // It goes away by itself, in game time.
@@ -79,6 +83,58 @@ TEST_F(SaveNoticeTest, AFailedSaveIsShownWithItsReasonAndAWorkingOneAfterIt) {
     EXPECT_FALSE(notice->显示中());
     EXPECT_TRUE(save());
     EXPECT_FALSE(notice->显示中()) << "only the first save after a failure is told";
+}
+
+// The reason is the system's error told in the player's words, with what to do about it; the
+// log keeps the system's text.
+TEST_F(SaveNoticeTest, AFailedSavesReasonIsToldInThePlayersWordsWithWhatToDo) {
+    auto sys = [](int e) {
+        return "cannot create /d/cd.txt.tmp-1-2: " + std::string(std::strerror(e));
+    };
+    struct Case {
+        std::string why, zh;
+        const char* en;
+    };
+    const Case cases[] = {
+        {sys(ENOTDIR),
+         "数据文件夹的路径上有一个文件挡着：把那个文件移开，或用 --data-dir 另选数据文件夹",
+         "A file stands in the data folder's path: move that file away, or choose another data "
+         "folder with --data-dir"},
+        {sys(EACCES), "没有写入数据文件夹的权限：检查数据文件夹的权限",
+         "No permission to write in the data folder: check the data folder's permissions"},
+        {sys(EROFS), "数据文件夹在只读的磁盘上：换一个可以写入的数据文件夹",
+         "The data folder is on a read-only disk: choose a data folder that can be written"},
+        {sys(ENOSPC), "磁盘已满：腾出一些磁盘空间", "The disk is full: free some disk space"},
+        {sys(EDQUOT), "磁盘配额已用完：腾出一些空间，或请管理员提高配额",
+         "The disk quota is used up: free some space, or ask for a larger quota"},
+        {sys(EIO), "磁盘读写出错：检查磁盘，或换一个数据文件夹",
+         "The disk failed to read or write: check the disk, or choose another data folder"},
+        {sys(ENAMETOOLONG), "数据文件夹的路径太长：用 --data-dir 选一个路径短些的文件夹",
+         "The data folder's path is too long: choose a folder with a shorter path with --data-dir"},
+        {sys(ELOOP), "数据文件夹的路径上有绕圈的符号链接：检查路径上的符号链接",
+         "The data folder's path has a loop of symbolic links: check the symbolic links on the "
+         "path"},
+        {sys(EFBIG), "文件超出了允许的大小：检查文件大小的限制（ulimit -f）",
+         "The file is larger than allowed: check the file size limit (ulimit -f)"},
+        {"the data folder /d cannot be used: it is a file, not a folder",
+         "数据文件夹的位置上是一个文件：把那个文件移开，或用 --data-dir 另选数据文件夹",
+         "A file stands where the data folder should be: move that file away, or choose another "
+         "data folder with --data-dir"},
+        {"/d/cd.txt is a folder; it is not replaced",
+         "存档的位置上不是普通文件（文件夹、设备或管道）：把它移开",
+         "Something other than a file is where the save file goes: move it away"},
+        {sys(ENOEXEC), "写入出错（" + std::string(std::strerror(ENOEXEC)) + "）：检查数据文件夹",
+         nullptr},
+    };
+    for (const char* language : {"", "en"}) {
+        ASSERT_EQ(e().useLanguage({language}, k语言目录名), language);
+        for (const Case& c : cases) {
+            if (!language[0] || c.en) {
+                notice->存档结果(false, c.why);
+                EXPECT_EQ(line("原因"), language[0] ? c.en : c.zh) << c.why;
+            }
+        }
+    }
 }
 
 // A data folder deleted while the game runs is made again by the next save, as at start, and

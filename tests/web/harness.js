@@ -71,13 +71,15 @@ process.on("exit", (code) => {
 });
 
 // Headless Chromium with its own profile (one profile = one player's browser). Sound plays to
-// no device, and may start without a gesture only where the page itself allows it.
-async function launch(profile) {
+// no device, and may start without a gesture only where the page itself allows it. The
+// browser's languages (navigator.languages) are Chinese unless told, as the desktop's
+// reference pictures are.
+async function launch(profile, { languages = "zh-CN,zh" } = {}) {
   return puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,
-    args: ["--no-sandbox", "--disable-gpu", "--mute-audio", "--no-first-run",
+    args: [`--accept-lang=${languages}`, "--no-sandbox", "--disable-gpu", "--mute-audio", "--no-first-run",
            "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
            "--disable-backgrounding-occluded-windows"],
   });
@@ -132,7 +134,13 @@ function desktopRun(lines, tag, dataDir) {
 // The shown objects of a scene dump, each with its path of names (canvas first) and its
 // rectangle {x, y, w, h} on the 1920 x 1080 canvas, y down.
 function dumpObjects(file) {
-  const dump = JSON.parse(fs.readFileSync(file, "utf8"));
+  return objectsOf(JSON.parse(fs.readFileSync(file, "utf8")));
+}
+// The same of what the game in the page shows now.
+async function sceneObjects(page) {
+  return objectsOf(await page.evaluate(() => window.tingliPage.scene()));
+}
+function objectsOf(dump) {
   const byId = new Map(dump.objects.map((o) => [o.id, o]));
   const pathOf = (o) => (o.parent == null ? o.name : pathOf(byId.get(o.parent)) + "/" + o.name);
   return dump.objects.map((o) => ({
@@ -207,6 +215,6 @@ async function waitForPicture(page, pngFile, { maxShare = 0.002, timeout = 20000
 }
 
 module.exports = {
-  serve, launch, open, start, waitState, tapAt, desktopRun, dumpObjects, button, mapping, compareCanvas,
+  serve, launch, open, start, waitState, tapAt, desktopRun, dumpObjects, sceneObjects, button, mapping, compareCanvas,
   waitForPicture, tempDir, BIN_DIR, WEB_DIR,
 };

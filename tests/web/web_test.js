@@ -1,7 +1,7 @@
 // The browser build played in headless Chromium as a player meets it: the home screen against
 // the desktop's offscreen screenshot, a pitch level heard from the captured sound and answered by
 // touch, the record after a reload read by tingli-save, free play and the history, phone
-// viewports, and a second tab on the same profile. Usage: node web_test.js CASE
+// viewports, a second tab on the same profile, and the browser's language. Usage: node web_test.js CASE
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -20,14 +20,14 @@ function desktopHome() {
   return { png: path.join(dir, "home.png"), objects: h.dumpObjects(path.join(dir, "home.json")) };
 }
 
-async function withBrowser(run) {
+async function withBrowser(run, options) {
   const server = await h.serve();
   const profile = h.tempDir("profile");
-  let browser = await h.launch(profile);
+  let browser = await h.launch(profile, options);
   const ctx = {
     url: server.url, profile,
     get browser() { return browser; },
-    async restart() { await browser.close(); browser = await h.launch(profile); },
+    async restart() { await browser.close(); browser = await h.launch(profile, options); },
   };
   try {
     await run(ctx);
@@ -248,6 +248,28 @@ const cases = {
         await page.close();
       }
     });
+  },
+
+  // The browser's languages choose the game's (the settings' 跟随系统, the first start's): the
+  // home screen's title in English for an English browser, Chinese for a Chinese one, and
+  // Chinese for a Chinese browser that also lists English after it.
+  async BrowserLanguage() {
+    for (const [languages, title] of [["en-US,en", "Ear Training"], ["zh-CN,zh", "听力训练"],
+                                      ["zh-CN,en-US", "听力训练"], ["fr-FR,en-GB", "Ear Training"]]) {
+      await withBrowser(async (b) => {
+        const page = await h.open(b.browser, b.url, DESKTOP);
+        assert.equal(await page.evaluate(() => navigator.languages.join(",")), languages);
+        await h.start(page);
+        let shown = [];
+        const until = Date.now() + 15000;
+        do {
+          await sleep(200);
+          shown = (await h.sceneObjects(page)).map((o) => o.text).filter(Boolean);
+        } while (!shown.includes(title) && Date.now() < until);
+        assert.ok(shown.includes(title), `${languages}: the home screen shows ${JSON.stringify(shown)}`);
+        console.log(`${languages}: ${shown.slice(0, 3).join(" / ")}`);
+      }, { languages });
+    }
   },
 
   PhonePortrait: () => phone(PHONES.portrait),

@@ -212,7 +212,7 @@ int check(const std::string& path) {
 // Reads the log without writing to it (the game may be running on it) and prints every answer,
 // to standard output or into `output` (replaced only once the whole export is in it).
 int answers(const std::string& dir, const std::optional<std::string>& output) {
-    const std::string path = (std::filesystem::path(dir) / 作答库::文件名).string();
+    const std::string path = 作答库::路径于(dir).string();
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
         return fail(path, "no answer log there");

@@ -1,10 +1,11 @@
 // Renders the game's sounds from a General MIDI SoundFont into an asset folder: each timbre's 25
-// keys (音感/1.wav .. 25.wav for the piano, 音感/<timbre>/N.wav for the others), every key tuned to
-// within a cent of equal temperament (A4 = 440 Hz), and the drums 节奏感/clap.wav, hat.wav,
-// kick.wav, equally loud on full-range and on phone-sized speakers. What each key measured
-// before and after its correction goes to a report.
+// keys (音感/1.wav .. 25.wav for the piano, 音感/<timbre>/N.wav for the others), every key heard in
+// tune with equal temperament (A4 = 440 Hz) as pitch.h reads it, and the drums 节奏感/clap.wav,
+// hat.wav, kick.wav, equally loud on full-range and on phone-sized speakers. What each key
+// measured before and after its correction goes to a report; a key heard out of tune fails it.
 //   tingli-sounds SOUNDFONT ASSET_DIR [REPORT]
 //   tingli-sounds --survey SOUNDFONT...   (compares SoundFonts by the measures below)
+//   tingli-sounds --programs SOUNDFONT TIMBRE PROGRAM...   (compares programs for a timbre)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "drums.h"
 #include "engine/audio/wav.h"
+#include "pitch.h"
 #include "shape.h"
 #include "soundfont.h"
 #include "timbres.h"
@@ -33,7 +35,10 @@ bool write(const std::filesystem::path& file, const std::vector<double>& s) {
 
 struct TunedKey {
     std::vector<double> clip;
-    double before = 0, after = 0;  // cents off equal temperament
+    double before = 0, after = 0;  // cents off equal temperament, over the tuning window
+    double detune = 0;             // cents that key is moved by (FluidSynth's tuning)
+    int program = 0;               // the GM program it was played on
+    sounds::PitchReading heard;    // both readings over the window the game is heard in
 };
 
 // Renders the key as the SoundFont has it and measures its fundamental on the finished clip;
@@ -57,6 +62,7 @@ TunedKey renderTuned(SoundFont& font, const sounds::Timbre& t, int key) {
         const double off = attempt(grid, clip);
         if (std::abs(off) < std::abs(k.after)) {
             k.after = off, k.clip = std::move(clip), best = grid, tried = true;
+            k.detune = grid;
         }
         grid -= std::round(off) == 0 ? (off > 0 ? 1 : -1) : std::round(off);
     }
@@ -64,16 +70,65 @@ TunedKey renderTuned(SoundFont& font, const sounds::Timbre& t, int key) {
         if (!tried) break;
         std::vector<double> clip;
         const double off = attempt(d, clip);
-        if (std::abs(off) < std::abs(k.after)) k.after = off, k.clip = std::move(clip);
+        if (std::abs(off) < std::abs(k.after))
+            k.after = off, k.clip = std::move(clip), k.detune = d;
     }
+    k.heard = sounds::readPitch(k.clip, target);
     return k;
+}
+
+// How far a reading is from in tune: under 1 when both measures are within their tolerances.
+double offness(const sounds::PitchReading& r) {
+    return std::max(std::abs(r.line) / sounds::kLineTolerance,
+                    std::abs(r.centre) / sounds::kCentreTolerance);
+}
+
+// A key the tuning window puts on pitch that is not heard in tune over the game's window: its
+// strongest line and its band's centre lie apart (a recorded player's pitch drifts, or two lines
+// of nearly one strength share the band, and which is the stronger depends on the window). Every
+// whole-cent correction within 25 cents of the tuning window's is tried and the one whose
+// readings lie best inside both tolerances kept.
+TunedKey tuneByEar(SoundFont& font, const sounds::Timbre& t, int key, TunedKey best) {
+    const double target = sounds::midiFrequency(key);
+    const double start = std::floor(best.detune) + 0.5;
+    for (int step = -25; step <= 25; ++step) {
+        TunedKey k;
+        k.before = best.before, k.detune = start + step;
+        k.clip = sounds::renderKey(font, t, key, k.detune);
+        k.heard = sounds::readPitch(k.clip, target);
+        k.after = sounds::cents(
+            sounds::peakFrequency(k.clip, target, sounds::kPitchStart, sounds::kPitchSeconds),
+            target);
+        if (offness(k.heard) < offness(best.heard)) best = std::move(k);
+    }
+    return best;
+}
+
+// The key tuned, and tuned by ear where the tuning window leaves it out of tune or within a tenth
+// of a tolerance of it (so that a rounding elsewhere cannot tip it); on the timbre's spare program
+// when its own cannot be heard in tune.
+constexpr double kByEar = 0.9;
+TunedKey renderHeard(SoundFont& font, const sounds::Timbre& t, int key) {
+    auto play = [&](int program) {
+        sounds::Timbre on = t;
+        on.program = program;
+        auto k = renderTuned(font, on, key);
+        if (offness(k.heard) > kByEar) k = tuneByEar(font, on, key, std::move(k));
+        k.program = program;
+        return k;
+    };
+    auto k = play(t.program);
+    if (sounds::inTune(k.heard) || t.spareProgram < 0) return k;
+    auto spare = play(t.spareProgram);
+    return offness(spare.heard) < offness(k.heard) ? spare : k;
 }
 
 bool renderTimbre(SoundFont& font, const sounds::Timbre& t, const std::filesystem::path& dir,
                   FILE* report) {
     std::vector<TunedKey> keys;
-    for (int k = 1; k <= sounds::kKeys; ++k)
-        keys.push_back(renderTuned(font, t, sounds::midiKey(k)));
+    for (int k = 1; k <= sounds::kKeys; ++k) {
+        keys.push_back(renderHeard(font, t, sounds::midiKey(k)));
+    }
     // The instrument's voicing kept, its sample zones' steps taken out: each key's loudness (the
     // first second, K-weighted) is moved onto the straight line that best fits them over the
     // keyboard, so the register's slope stays and no key stands out by the sample it came from;
@@ -104,13 +159,25 @@ bool renderTimbre(SoundFont& font, const sounds::Timbre& t, const std::filesyste
     std::fprintf(report,
                  "%s (GM program %d): register slope %+.2f dB a key, loudest key peak %.3f\n",
                  t.name, t.program, slope, top * cap);
-    std::fprintf(report, "  key  midi  before(c)  after(c)  gain(dB)  rendered level(dB)\n");
+    std::fprintf(report,
+                 "  key  midi  program  before(c)  after(c)  gain(dB)  level(dB)  "
+                 "heard: line(c)  centre(c)\n");
     for (int k = 1; k <= sounds::kKeys; ++k) {
         auto& key = keys[static_cast<size_t>(k - 1)];
         const double gain = gains[size_t(k - 1)] * cap;
         sounds::scale(key.clip, gain);
-        std::fprintf(report, "  %3d  %4d  %+8.3f  %+8.3f  %+8.2f  %6.1f\n", k, sounds::midiKey(k),
-                     key.before, key.after, 20 * std::log10(gain), level[size_t(k - 1)]);
+        std::fprintf(report, "  %3d  %4d  %7d  %+8.3f  %+8.3f  %+8.2f  %9.1f  %+13.3f  %+9.3f%s\n",
+                     k, sounds::midiKey(k), key.program, key.before, key.after,
+                     20 * std::log10(gain), level[size_t(k - 1)], key.heard.line, key.heard.centre,
+                     sounds::inTune(key.heard) ? "" : "  OUT OF TUNE");
+        if (!sounds::inTune(key.heard)) {
+            std::fprintf(stderr,
+                         "tingli-sounds: %s key %d is heard %+.2f cents off by its strongest line, "
+                         "%+.2f by its band's centre (at most %.0f and %.0f)\n",
+                         t.name, k, key.heard.line, key.heard.centre, sounds::kLineTolerance,
+                         sounds::kCentreTolerance);
+            ok = false;
+        }
         ok = write(dir / (std::to_string(k) + ".wav"), key.clip) && ok;
     }
     return ok;
@@ -159,10 +226,48 @@ int survey(int argc, char** argv) {
     return 0;
 }
 
+// Which GM program can stand for a timbre: each program played as the timbre plays its keys,
+// tuned as the renderer tunes them, and read by both measures over the window the game is heard
+// in; the worst key of each program by each measure.
+int surveyPrograms(int argc, char** argv) {
+    SoundFont font(argv[2]);
+    if (!font.ok()) {
+        std::fprintf(stderr, "%s\n", font.error().c_str());
+        return 1;
+    }
+    const sounds::Timbre* base = nullptr;
+    for (const auto& t : sounds::kTimbres)
+        if (std::string(t.name) == argv[3]) base = &t;
+    if (!base) {
+        std::fprintf(stderr, "tingli-sounds: no timbre %s\n", argv[3]);
+        return 2;
+    }
+    for (int i = 4; i < argc; ++i) {
+        sounds::Timbre t = *base;
+        t.program = std::atoi(argv[i]), t.spareProgram = -1;  // the program alone
+        sounds::PitchReading worstLine, worstCentre;
+        int lineKey = 0, centreKey = 0;
+        for (int k = 1; k <= sounds::kKeys; ++k) {
+            const auto key = renderHeard(font, t, sounds::midiKey(k));
+            const auto r = key.heard;
+            if (std::getenv("TINGLI_SURVEY_KEYS"))
+                std::printf("    key %2d  correction %+6.1f  line %+7.2f  centre %+7.2f cents\n", k,
+                            key.detune, r.line, r.centre);
+            if (std::abs(r.line) > std::abs(worstLine.line)) worstLine = r, lineKey = k;
+            if (std::abs(r.centre) > std::abs(worstCentre.centre)) worstCentre = r, centreKey = k;
+        }
+        std::printf(
+            "program %3d: worst line %+7.2f cents (key %d), worst centre %+7.2f cents (key %d)\n",
+            t.program, worstLine.line, lineKey, worstCentre.centre, centreKey);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--survey") return survey(argc, argv);
+    if (argc >= 5 && std::string(argv[1]) == "--programs") return surveyPrograms(argc, argv);
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: tingli-sounds SOUNDFONT ASSET_DIR [REPORT]\n");
         return 2;

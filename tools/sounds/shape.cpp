@@ -12,24 +12,9 @@
 
 namespace sounds {
 
-namespace {
-
-double magnitude(std::span<const double> seg, std::span<const double> win, double f) {
-    const double w = 2 * std::numbers::pi * f / kRate;
-    // Goertzel's recurrence: one pass per frequency.
-    const double coeff = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (size_t i = 0; i < seg.size(); ++i) {
-        const double s0 = seg[i] * win[i] + coeff * s1 - s2;
-        s2 = s1, s1 = s0;
-    }
-    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - coeff * s1 * s2));
-}
-
-// Power spectrum of x by a plain radix-2 FFT over the next power of two (zero padded).
-std::vector<double> powerSpectrum(std::span<const double> x, size_t& size) {
+std::vector<double> powerSpectrum(std::span<const double> x, size_t& size, size_t atLeast) {
     size = 1;
-    while (size < x.size())
+    while (size < x.size() || size < atLeast)
         size *= 2;
     std::vector<std::complex<double>> a(size);
     for (size_t i = 0; i < x.size(); ++i)
@@ -58,48 +43,13 @@ std::vector<double> powerSpectrum(std::span<const double> x, size_t& size) {
     return p;
 }
 
+namespace {
+
 std::span<const double> first100ms(std::span<const double> x) {
     return x.first(std::min<size_t>(x.size(), kRate / 10));
 }
 
 }  // namespace
-
-double midiFrequency(int key) {
-    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
-}
-
-double cents(double f, double reference) {
-    return 1200 * std::log2(f / reference);
-}
-
-double peakFrequency(std::span<const double> x, double guess, double start, double seconds) {
-    const auto from = std::min(x.size(), static_cast<size_t>(start * kRate));
-    auto seg = x.subspan(from, std::min(x.size() - from, static_cast<size_t>(seconds * kRate)));
-    std::vector<double> win(seg.size());
-    for (size_t i = 0; i < win.size(); ++i)
-        win[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
-                                      static_cast<double>(win.size() - 1));
-    auto mag = [&](double f) { return magnitude(seg, win, f); };
-    const double step = kRate / static_cast<double>(seg.size()) / 2;
-    double best = guess, bestMag = -1;
-    for (double f = guess * 0.985; f <= guess * 1.015; f += step) {
-        const double m = mag(f);
-        if (m > bestMag) bestMag = m, best = f;
-    }
-    double a = best - step, b = best + step;
-    const double g = (std::sqrt(5.0) - 1) / 2;
-    double c = b - g * (b - a), d = a + g * (b - a), mc = mag(c), md = mag(d);
-    while (b - a > 1e-4) {
-        if (mc > md) {
-            b = d, d = c, md = mc;
-            c = b - g * (b - a), mc = mag(c);
-        } else {
-            a = c, c = d, mc = md;
-            d = a + g * (b - a), md = mag(d);
-        }
-    }
-    return (a + b) / 2;
-}
 
 double peak(std::span<const double> x) {
     double p = 0;

@@ -1,6 +1,6 @@
-// What makes a rendered note a clip: its fundamental measured, leading silence trimmed, both
-// ends faded to exactly zero, the level set; and the two loudness measures the drums are matched
-// by (full range, and through a small speaker).
+// What makes a rendered note a clip: leading silence trimmed, both ends faded to exactly zero,
+// the level set; and the two loudness measures the drums are matched by (full range, and through
+// a small speaker).
 #pragma once
 
 #include <span>
@@ -8,16 +8,9 @@
 
 namespace sounds {
 
-// Equal temperament, A4 = 440 Hz.
-double midiFrequency(int key);
-double cents(double f, double reference);
-
-// The frequency of the strongest spectral peak within 1.5% of `guess`, from a Hann-windowed
-// transform of `seconds` of x from `start` seconds on (to a thousandth of a hertz).
-double peakFrequency(std::span<const double> x, double guess, double start, double seconds);
-
-// The long window a key's pitch is measured over: after the attack, most of the sound.
-constexpr double kPitchStart = 0.15, kPitchSeconds = 0.8;
+// Power spectrum of x by a plain radix-2 FFT over the next power of two at least as long as x
+// and `atLeast` (zero padded): bins 0 .. size/2 - 1, each kRate / size wide.
+std::vector<double> powerSpectrum(std::span<const double> x, size_t& size, size_t atLeast = 0);
 
 // Cuts what comes before the sound (the first sample above 1% of the peak, less `lead` seconds),
 // rises from zero over that lead, and keeps `seconds` of it, the last `fade` seconds falling to

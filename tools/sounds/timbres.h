@@ -26,15 +26,20 @@ struct Timbre {
     int program, velocity;
     double holdSeconds;  // key down, then released: a sustained sound dies away in the clip
     double clipSeconds, fade;
+    // Another program of the same family, for the keys the first cannot be tuned by ear on (its
+    // recorded sample wanders in pitch); -1: none.
+    int spareProgram;
 };
 
 // clang-format off
 constexpr Timbre kTimbres[] = {
-    {"piano",    "",       0,  96, 1.6, 2.2, 0.05},
-    {"guitar",   "吉他",   24, 100, 1.2, 2.2, 0.05},
-    {"strings",  "弦乐",   48, 100, 1.2, 2.2, 0.05},
-    {"clarinet", "单簧管", 71, 100, 1.2, 2.2, 0.05},
-    {"marimba",  "马林巴", 12, 100, 1.6, 2.2, 0.05},
+    {"piano",    "",       0,  96, 1.6, 2.2, 0.05, -1},
+    {"guitar",   "吉他",   24, 100, 1.2, 2.2, 0.05, -1},
+    // A solo violin, its top keys a cello's: the ensemble (48) is a recorded section whose
+    // players spread over 30 cents, heard out of tune by any one correction.
+    {"strings",  "弦乐",   40, 100, 1.2, 2.2, 0.05, 42},
+    {"clarinet", "单簧管", 71, 100, 1.2, 2.2, 0.05, -1},
+    {"marimba",  "马林巴", 12, 100, 1.6, 2.2, 0.05, -1},
 };
 // clang-format on
 

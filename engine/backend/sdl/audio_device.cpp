@@ -3,8 +3,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/backend/sdl/audio_settings.h"
 #include "engine/backend/sdl/quiet_alsa.h"
@@ -14,14 +16,48 @@ namespace eng {
 
 namespace {
 
+// What the callback reaches: the mixer, and a count of the callbacks that have run (for closing).
+struct CallbackTarget {
+    Mixer* mixer = nullptr;
+    std::atomic<uint64_t> calls{0};
+};
+
+// Longest wait at close for the callback to run once more; a device that calls back at all does
+// so within a period (a few milliseconds, at most a PipeWire quantum of 8192 frames).
+constexpr auto kCloseWait = std::chrono::milliseconds(500);
+
+// Waits until a callback after the count `before` has run (for at most kCloseWait), unless the
+// device no longer plays.
+void awaitCallback(const CallbackTarget& target, uint64_t before, SDL_AudioDeviceID id) {
+#ifdef __EMSCRIPTEN__
+    // In the browser the page calls back, never while this runs.
+    (void)target, (void)before, (void)id;
+#else
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_PLAYING) return;
+    const auto until = std::chrono::steady_clock::now() + kCloseWait;
+    while (target.calls.load(std::memory_order_acquire) == before &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+#endif
+}
+
 class SdlDevice final : public AudioDevice {
   public:
-    SdlDevice(SDL_AudioDeviceID id, int frames) : id_(id), frames_(frames) {
+    SdlDevice(SDL_AudioDeviceID id, int frames, std::unique_ptr<CallbackTarget> target)
+        : id_(id), frames_(frames), target_(std::move(target)) {
         const char* driver = SDL_GetCurrentAudioDriver();
         output_ = std::string("SDL's ") + (driver ? driver : "unknown") + " driver";
     }
+    // SDL's close takes the device's lock, marks the device shut down and destroys the lock
+    // without waiting for a thread it did not start: with its PipeWire driver, PipeWire's own
+    // thread calls back, and one still waiting on the lock then waits for ever (and so does the
+    // close, which stops that thread). A held device has that thread waiting on the lock, so it
+    // is let go and closed only once the waiting callback has run; a playing one is closed just
+    // after a callback, when its thread is furthest from taking the lock again.
     ~SdlDevice() override {
-        if (held_) SDL_UnlockAudioDevice(id_);  // closing waits for the thread held by it
+        const uint64_t before = target_->calls.load(std::memory_order_acquire);
+        if (held_) SDL_UnlockAudioDevice(id_);
+        awaitCallback(*target_, before, id_);
         SDL_CloseAudioDevice(id_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -57,17 +93,19 @@ class SdlDevice final : public AudioDevice {
     SDL_AudioDeviceID id_;
     int frames_;
     std::string output_;
+    std::unique_ptr<CallbackTarget> target_;
     bool held_ = false;
 };
 
-void callback(void* mixer, unsigned char* stream, int len) {
+void callback(void* userdata, unsigned char* stream, int len) {
     // SDL only raises its audio thread's nice level, which a fully loaded machine's scheduler
     // may still keep waiting for milliseconds: long enough to run the server's stream dry.
     thread_local const bool realtime = audioRealtimeAllowed() && raiseToRealtime();
     (void)realtime;
     auto frames = static_cast<size_t>(len) / (sizeof(float) * Mixer::kChannels);
-    static_cast<Mixer*>(mixer)->pull(reinterpret_cast<float*>(stream), frames,
-                                     std::chrono::steady_clock::now());
+    auto* target = static_cast<CallbackTarget*>(userdata);
+    target->mixer->pull(reinterpret_cast<float*>(stream), frames, std::chrono::steady_clock::now());
+    target->calls.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace
@@ -87,7 +125,9 @@ std::unique_ptr<AudioDevice> openSdlAudioDevice(DeviceMixer& mixer, std::string*
     const int frames = deviceBufferFrames(Mixer::kDefaultDeviceBuffer);
     want.samples = static_cast<Uint16>(frames);
     want.callback = &callback;
-    want.userdata = &mixer;
+    auto target = std::make_unique<CallbackTarget>();
+    target->mixer = &mixer;
+    want.userdata = target.get();
     SDL_AudioSpec have{};
     // Only the buffer size may differ: SDL converts rate, format and channels for us, so the
     // callback always sees what the mixer makes.
@@ -103,7 +143,7 @@ std::unique_ptr<AudioDevice> openSdlAudioDevice(DeviceMixer& mixer, std::string*
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    auto device = std::make_unique<SdlDevice>(id, have.samples);
+    auto device = std::make_unique<SdlDevice>(id, have.samples, std::move(target));
     SDL_PauseAudioDevice(id, 0);
     return device;
 }

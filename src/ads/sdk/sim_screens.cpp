@@ -6,6 +6,7 @@
 
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
+#include "engine/text/format_fields.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -82,6 +83,7 @@ std::string countdownCaption(int secondsLeft) {
     if (secondsLeft <= 0) return tr("已获得奖励");
     std::string format = tr("{0} 秒后获得奖励");
     try {
+        if (!eng::formatFieldsFit(format)) throw fmt::format_error("too wide a field");
         return fmt::format(fmt::runtime(format), secondsLeft);
     } catch (const fmt::format_error&) {
         return std::to_string(secondsLeft) + " 秒后获得奖励";

@@ -90,11 +90,16 @@ void 存档提示::存档结果(bool 成功, const std::string& 原因) {
     if (!成功) {
         // The reason in the player's words and what to do; the log keeps the system's text.
         写入原因 读懂 = 读懂写入原因(原因);
-        显示(tr("进度未能保存"), trf("{0}：{1}", 读懂.原因, 读懂.建议));
-    } else if (上次失败) {
-        显示(tr("进度已保存"), tr("存档又能写入了"));
+        未能保存(trf("{0}：{1}", 读懂.原因, 读懂.建议));
+        return;
     }
-    上次失败 = !成功;
+    if (上次失败) 显示(tr("进度已保存"), tr("存档又能写入了"));
+    上次失败 = false;
+}
+
+void 存档提示::未能保存(const std::string& 说明) {
+    显示(tr("进度未能保存"), 说明);
+    上次失败 = true;
 }
 
 void 存档提示::网页存储消息(eng::web::PageStorageNews 消息) {
@@ -111,14 +116,15 @@ void 存档提示::网页存储消息(eng::web::PageStorageNews 消息) {
         case Written:
             存档结果(true, {});
             break;
+        // The page's own reasons are already the player's words.
         case Full:
-            存档结果(false, tr("浏览器的存储空间已满"));
+            未能保存(tr("浏览器的存储空间已满"));
             break;
         case TimedOut:
-            存档结果(false, tr("浏览器几秒内没有写完，已放弃这次写入"));
+            未能保存(tr("浏览器几秒内没有写完，已放弃这次写入"));
             break;
         case Failed:
-            存档结果(false, tr("浏览器的存储出错"));
+            未能保存(tr("浏览器的存储出错"));
             break;
     }
 }

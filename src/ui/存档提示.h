@@ -43,6 +43,7 @@ class 存档提示 : public eng::Component {
   private:
     void 建框();
     void 显示(const std::string& 标题, const std::string& 说明, double 秒数 = 显示秒数);
+    void 未能保存(const std::string& 说明);  // "进度未能保存" with a reason in the player's words
 
     eng::GameObject* 框 = nullptr;
     eng::Text* 标题行 = nullptr;

@@ -46,8 +46,9 @@ async function waitShown(page, texts, tag, timeout = 15000) {
     }
     await sleep(100);
   }
+  const news = await page.evaluate(() => window.tingliStorage && window.tingliStorage.state.news);
   assert.fail(`the game does not show ${JSON.stringify(texts)}; it shows ${JSON.stringify(shown)}\n` +
-              page.lines.join("\n"));
+              `the page told the game: ${JSON.stringify(news)}\n` + page.lines.join("\n"));
 }
 
 async function tap(page, tail, timeout = 10000) {
@@ -158,13 +159,15 @@ const cases = {
     await withPage(null, async (page) => {
       await idle(page);
       await tap(page, "设置");
+      // A write the settings screen itself started must end first: only the next one sticks.
+      await page.waitForFunction(() => !window.tingliStorage.state.writing, { timeout: 10000 });
       await page.evaluate(() => {
-        window.realReconcile = Module.IDBFS.reconcile;
-        Module.IDBFS.reconcile = () => {};
+        window.realSyncfs = Module.FS.syncfs;
+        Module.FS.syncfs = () => {};  // a write that never calls back
       });
       await tap(page, "吉他");
       await page.waitForFunction(() => window.tingliStorage.state.writing, { timeout: 10000 });
-      await page.evaluate(() => { Module.IDBFS.reconcile = window.realReconcile; });
+      await page.evaluate(() => { Module.FS.syncfs = window.realSyncfs; });
       const t0 = Date.now();
       await waitShown(page, ["进度未能保存", "浏览器几秒内没有写完，已放弃这次写入"], "stuck");
       const givenUp = (Date.now() - t0) / 1000;

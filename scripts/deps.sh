@@ -15,7 +15,7 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev mono-runtime mono-mcs 
 
 # The browser build (scripts/web-build.sh) and its tests: emscripten, the font tools that cut the
 # UI font down, Chromium for the tests (puppeteer-core comes from npm, see tests/web).
-WEB_PACKAGES=(emscripten python3-fonttools chromium dpkg-dev xz-utils fonts-noto-cjk)
+WEB_PACKAGES=(emscripten python3-fonttools chromium dpkg-dev xz-utils fonts-noto-cjk brotli gzip librsvg2-bin)
 
 ensure_packages() {
     local missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the browser version of the game into build-web/www/ (index.html, shell.js, tingli.js,
-# tingli.wasm, tingli.data: the whole site): installs what it needs, builds the libraries once per machine
+# Builds the browser version of the game into build-web/www/ (index.html, the content-hashed
+# tingli.js/.wasm/.data and page scripts with .br/.gz copies, icons, manifests, the service worker:
+# the whole site, web/make_site.py): installs what it needs, builds the libraries once per machine
 # (scripts/web-deps.sh, cached outside the clone), takes the assets from a desktop build (the
 # generated sounds) and compiles the same sources with emscripten.
 #
@@ -47,5 +48,5 @@ if [ ! -f "$out/CMakeCache.txt" ] || ! grep -q "TINGLI_WEB_ASSETS:PATH=$assets\$
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
         -DTINGLI_WEB_ASSETS="$assets" -DPython3_EXECUTABLE=/usr/bin/python3 -DTINGLI_TESTS=OFF
 fi
-cmake --build "$out" -j"$jobs" --target tingli
+cmake --build "$out" -j"$jobs" --target tingli-site
 echo "Built the browser version in $(cd "$out" && pwd)/www (serve it with scripts/web-serve.sh)"

@@ -1,6 +1,6 @@
 // tingli's page: checks what the browser can do, shows the loading bar while tingli.data and the
-// wasm download, takes the profile's lock (one tab at a time), mounts the data folder (from
-// IndexedDB where it can, storage.js), hands the browser's languages to the game, starts the
+// wasm download (loader.js), takes the profile's lock (one tab at a time), mounts the data
+// folder (from IndexedDB where it can, storage.js), hands the browser's languages to the game, starts the
 // game on the first tap (browsers let sound start only from a user's gesture), and writes the
 // data folder back after every save. window.tingliPage is what the tests read: the state, the
 // storage's writes, what the game shows and a tap on the sound output.
@@ -17,7 +17,8 @@
   const canvas = document.getElementById("canvas");
 
   const page = {
-    state: "loading", // loading, ready (waiting for the tap), running, refused, unsupported, failed
+    state: "loading", // loading, ready (waiting for the tap), running, refused, unsupported, failed,
+                      // offline (a download failed: 重试 on the cover)
     get storage() { return window.tingliStorage.state; },
     get writes() { return this.storage.writes; },     // writes to IndexedDB that have finished
     get writing() { return this.storage.writing; },   // a write is under way or asked for
@@ -126,6 +127,7 @@
   function maybeOfferStart() {
     if (!runtimeReady || !storageReady || page.state !== "loading") return;
     page.state = "ready";
+    loader.keepOffline();
     bar.hidden = true;
     message.textContent = "听力训练";
     start.hidden = false;
@@ -177,12 +179,34 @@
     },
   };
 
-  function load() {
-    const script = document.createElement("script");
-    script.src = "tingli.js";
-    script.onerror = () => fail("failed", "无法加载游戏文件 tingli.js。");
-    document.body.appendChild(script);
+  // The big files through loader.js (retried, resumed, checked), then the game's script with the
+  // wasm and the data handed over; when a file cannot be had, the cover says so and offers 重试,
+  // which continues the downloads where they stopped.
+  const retry = document.getElementById("retry");
+  const loader = window.tingliLoader;
+  const BIG = ["tingli.js", "tingli.wasm", "tingli.data"];
+  Module.locateFile = (name) => loader.url(name);
+  function load(again) {
+    page.state = "loading";
+    retry.hidden = true;
+    bar.hidden = false;
+    if (again) show("听力训练：正在加载…");
+    loader.fetchAll(BIG, setProgress).then((got) => {
+      loader.release(BIG); // the game holds the bytes from here on
+      Module.wasmBinary = got["tingli.wasm"].buffer;
+      let data = got["tingli.data"].buffer;
+      Module.getPreloadedPackage = () => { const d = data; data = null; return d; };
+      const script = document.createElement("script");
+      script.src = URL.createObjectURL(new Blob([got["tingli.js"]], { type: "text/javascript" }));
+      script.onerror = () => fail("failed", "无法运行游戏文件 tingli.js。");
+      document.body.appendChild(script);
+    }, (e) => {
+      console.error("tingli: cannot load the game: " + e);
+      fail("offline", "网络中断，无法加载。请检查网络后重试。 (The connection dropped: the game could not load.)");
+      retry.hidden = false;
+    });
   }
+  retry.addEventListener("click", () => load(true));
 
   // One tab per profile: like the desktop's lock on the data folder, a second tab is told the
   // game is open elsewhere instead of overwriting that tab's progress with its own.
@@ -193,10 +217,10 @@
              " (The game is open in another tab.)");
         return undefined;
       }
-      load();
+      load(false);
       return new Promise(() => {}); // held for as long as the page lives
     });
   } else {
-    load();
+    load(false);
   }
 })();

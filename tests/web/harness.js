@@ -17,28 +17,42 @@ const CHROMIUM = process.env.TINGLI_CHROMIUM || "/usr/bin/chromium";
 
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png",
+  ".data": "application/octet-stream", ".png": "image/png", ".webmanifest": "application/manifest+json",
 };
 
-// Serves build-web/ on 127.0.0.1 at a free port; resolves to { url, close }.
-function serve() {
-  if (!WEB_DIR || !fs.existsSync(path.join(WEB_DIR, "tingli.wasm"))) {
-    throw new Error(`no browser build in ${WEB_DIR} (run scripts/web-build.sh)`);
+// Serves build-web/ on 127.0.0.1 at a free port, with byte ranges; resolves to { url, close }.
+// `hook(req, res, name, file)` may answer a request itself (returning true): the tests' dropped
+// connections.
+function serve({ dir = WEB_DIR, hook = null } = {}) {
+  if (!dir || !fs.existsSync(path.join(dir, "sw.js"))) {
+    throw new Error(`no browser build in ${dir} (run scripts/web-build.sh)`);
   }
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.join(WEB_DIR, name === "/" ? "index.html" : name);
-    if (!file.startsWith(WEB_DIR) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const file = path.join(dir, name === "/" ? "index.html" : name);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
       return;
     }
-    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+    if (hook && hook(req, res, name, file)) return;
+    const type = TYPES[path.extname(file)] || "application/octet-stream";
+    const size = fs.statSync(file).size;
+    const range = /^bytes=(\d+)-$/.exec(req.headers.range || "");
+    if (range && Number(range[1]) < size) {
+      const from = Number(range[1]);
+      res.writeHead(206, { "Content-Type": type, "Content-Range": `bytes ${from}-${size - 1}/${size}`,
+                           "Content-Length": size - from });
+      fs.createReadStream(file, { start: from }).pipe(res);
+      return;
+    }
+    res.writeHead(200, { "Content-Type": type, "Content-Length": size });
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`,
+                close: () => { server.close(); server.closeAllConnections(); } });
     });
   });
 }
@@ -202,5 +216,5 @@ async function waitForPicture(page, pngFile, { maxShare = 0.002, timeout = 20000
 
 module.exports = {
   serve, launch, open, start, waitState, tapAt, desktopRun, dumpObjects, sceneObjects, button, mapping, compareCanvas,
-  waitForPicture, tempDir, BIN_DIR,
+  waitForPicture, tempDir, BIN_DIR, WEB_DIR,
 };

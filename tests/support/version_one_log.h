@@ -81,7 +81,7 @@ inline bool 写旧日志(const std::string& 路径, const std::vector<作答>& �
         const 作答 a = p ? *p : 作答{};
         sqlite3_reset(s);
         sqlite3_bind_int64(s, 1, a.时间毫秒);
-        sqlite3_bind_text(s, 2, 测试名(a.测试), -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, a.测试 == 测试种类::音感 ? "pitch" : "rhythm", -1, SQLITE_STATIC);
         sqlite3_bind_text(s, 3, p ? "challenge" : "nonsense", -1, SQLITE_STATIC);
         sqlite3_bind_int(s, 4, a.关卡);
         sqlite3_bind_text(s, 5, a.音色.c_str(), -1, SQLITE_TRANSIENT);

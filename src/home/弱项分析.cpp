@@ -10,6 +10,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/shape.h"
 #include "engine/ui/text.h"
+#include "services/作答记录.h"
 #include "services/作答读取.h"
 #include "services/语言.h"
 #include "ui/导航.h"
@@ -82,6 +83,7 @@ void 弱项分析::初始化() {
 
 void 弱项分析::读(统计范围 r) {
     范围_ = r;
+    读时整理结束_ = 作答记录::单例().整理结束次数();
     统计_ = 读作答(r).统计;
     上色();
     写文字();
@@ -168,6 +170,10 @@ void 弱项分析::写文字() {
     const int64_t 音感数 = 统计_.作答数(测试种类::音感), 节奏数 = 统计_.作答数(测试种类::节奏感);
     const bool 空 = 音感数 + 节奏数 == 0;
     UI对象.at("空白文本").对象->setActive(空);
+    if (auto* 字 = 获取UI<eng::Text>("空白文本")) {
+        if (!空白原文_) 空白原文_ = 字->text;
+        字->text = 统计_.整理中 ? tr("正在整理作答记录…") : *空白原文_;
+    }
     UI对象.at("音感区").对象->setActive(!空);
     UI对象.at("节奏区").对象->setActive(!空);
     if (auto* 字 = 获取UI<eng::Text>("范围文本"))
@@ -258,6 +264,8 @@ void 弱项分析::点击(const std::string& 名称) {
 }
 
 void 弱项分析::update() {
+    // The figures once the log has been brought up to date, without leaving the screen.
+    if (统计_.整理中 && 作答记录::单例().整理结束次数() != 读时整理结束_) 读(范围_);
     // The item pointed at, else the focused one, tells its figures; taps are pointing too.
     eng::Selectable* 焦 = 焦点::单例().当前();
     const 格子* 选 = nullptr;

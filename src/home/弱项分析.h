@@ -6,6 +6,8 @@
 // starts a practice round on the weak spots; "练习弱项" opens the exercises' (练习弱项.h).
 #pragma once
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -52,6 +54,10 @@ class 弱项分析 : public 面板 {
     统计范围 范围_ = 统计范围::全部;
     弱项统计 统计_;
     eng::GameObject* 上次详情_ = nullptr;
+    // While the log is being brought up to date: the writer's count of catch-ups ended when the
+    // figures were read, and the template's empty-log text the notice stands in for.
+    uint64_t 读时整理结束_ = 0;
+    std::optional<std::string> 空白原文_;
 };
 
 // The colour of an item that went wrong in `错率` of its answers (0 green, 0.5 yellow, 1 red);

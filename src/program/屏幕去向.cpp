@@ -52,10 +52,15 @@ void 屏幕去向::开始弱项练习() {
     const auto 权 = 弱项练习::算权重(s, 读.音感表, 读.节奏表, 作答记录::单例().现在毫秒());
     const 测试种类 测试 = 弱项练习::该练(s);
     const bool 均匀 = s.作答数(测试) < 弱项练习::最少作答;
-    if (均匀)
+    if (s.整理中)
+        eng::Engine::current().log().info(
+            "practice: the answer log is being brought up to date, the notes are drawn evenly");
+    else if (均匀)
         eng::Engine::current().log().info(
             "practice: fewer than 30 answers in the log, the notes are drawn evenly");
-    const std::string 说明 = 均匀 ? tr("练习：作答不到30次，均匀出题") : tr("弱项练习");
+    const std::string 说明 = s.整理中 ? tr("正在整理作答记录…")
+                             : 均匀   ? tr("练习：作答不到30次，均匀出题")
+                                      : tr("弱项练习");
     // The game's one generator draws the seed, so a seeded run repeats its practice too.
     std::mt19937 rng(static_cast<uint32_t>(方法::单例().随机数(0, 1 << 30)));
     if (测试 == 测试种类::音感) {

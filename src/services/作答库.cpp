@@ -83,6 +83,17 @@ constexpr const char* k写盒 =
 constexpr const char* k全部答案 =
     "SELECT id, at_ms, test, mode, level, timbre, played, answered, passed, replays, revived,"
     " response_ms FROM answers ORDER BY id";
+constexpr const char* k一批答案 =
+    "SELECT id, at_ms, test, mode, level, timbre, played, answered, passed, replays, revived,"
+    " response_ms FROM answers WHERE id >= ?1 ORDER BY id LIMIT ?2";
+
+// How far the derived tables have come: the answers before `next_id` are counted in them;
+// `skipped` are those the game cannot have written. Gone once they are all counted.
+constexpr const char* k开始整理 =
+    "CREATE TABLE IF NOT EXISTS catch_up(next_id INTEGER NOT NULL, skipped INTEGER NOT NULL);"
+    "DELETE FROM catch_up; INSERT INTO catch_up(next_id, skipped) VALUES(0, 0);";
+constexpr const char* k派生表[] = {"day_items",   "day_levels", "day_pairs",
+                                   "week_levels", "schedule",   "day_exercise_pairs"};
 
 void 绑文本(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
@@ -245,9 +256,10 @@ std::string 不是文件之说(const std::string& 路径) {
 }
 }  // namespace
 
-作答库::结果 作答库::打开(const std::string& 路径, bool 只读) {
+作答库::结果 作答库::打开(const std::string& 路径, bool 只读, bool 稍后整理) {
     关闭();
     不可信_ = 0;
+    整理中_ = false;
     if (std::string 是 = 不是文件之说(路径); !是.empty()) return {故障::不是文件, 是};
     int 标志 = (只读 ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
@@ -268,6 +280,9 @@ std::string 不是文件之说(const std::string& 路径) {
         r = 执行("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
         if (r) r = 迁移();
         if (r) r = 检查表();
+        if (r) r = 查整理();
+        while (r && !稍后整理 && 整理中_)
+            r = 整理一批(5000);
     }
     if (!r) 关闭();
     return r;
@@ -279,6 +294,7 @@ void 作答库::关闭() {
     语句_.clear();
     if (库_) sqlite3_close_v2(库_);
     库_ = nullptr;
+    整理中_ = false;
 }
 
 // The one number a query of our own (no parameters) gives; 0 without a log or a row.
@@ -316,65 +332,103 @@ void 作答库::限制页数(int64_t 页) {
 作答库::结果 作答库::迁移() {
     int v = 版本();
     if (v >= 当前版本) return {};
+    // Quick: the tables only. The counts and the schedule of answers written before they
+    // existed are made afterwards, batch by batch (整理一批).
     return 事务([&]() -> 结果 {
         结果 r;
         if (v < 1) r = 执行(k版本1);
-        if (r && v < 2) {
-            r = 执行(k版本2);
-            // The counts and the schedule of answers written before they existed.
-            if (r) r = 重算计数();
-        }
+        if (r && v < 2) r = 执行(k版本2);
+        if (r && v == 1) r = 执行(k开始整理);  // a new log has no answers to count
         if (r && v < 3) r = 执行(k版本3);
         if (r) r = 执行(("PRAGMA user_version = " + std::to_string(当前版本)).c_str());
         return r;
     });
 }
 
+bool 作答库::有表(const char* 表) {
+    sqlite3_stmt* s = nullptr;
+    bool 在 = false;
+    if (sqlite3_prepare_v2(库_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1",
+                           -1, &s, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, 表, -1, SQLITE_STATIC);
+        在 = sqlite3_step(s) == SQLITE_ROW;
+    }
+    sqlite3_finalize(s);
+    return 在;
+}
+
 作答库::结果 作答库::检查表() {
-    auto 有 = [&](const char* 表) {
-        sqlite3_stmt* s = nullptr;
-        bool 在 = false;
-        if (sqlite3_prepare_v2(库_,
-                               "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1,
-                               &s, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(s, 1, 表, -1, SQLITE_STATIC);
-            在 = sqlite3_step(s) == SQLITE_ROW;
-        }
-        sqlite3_finalize(s);
-        return 在;
-    };
-    if (!有("answers")) return {故障::损坏, "it has no table of answers"};
-    static constexpr const char* 派生[] = {"day_items",   "day_levels", "day_pairs",
-                                           "week_levels", "schedule",   "day_exercise_pairs"};
-    if (std::all_of(std::begin(派生), std::end(派生), 有)) return {};
+    if (!有表("answers")) return {故障::损坏, "it has no table of answers"};
+    if (std::all_of(std::begin(k派生表), std::end(k派生表), [&](const char* t) { return 有表(t); }))
+        return {};
     // The counts are all derived from the answers: every one of them is made again.
     return 事务([&]() -> 结果 {
         结果 r;
-        for (const char* 表 : 派生)
+        for (const char* 表 : k派生表)
             if (r) r = 执行((std::string("DROP TABLE IF EXISTS ") + 表).c_str());
         if (r) r = 执行(k版本2);
         if (r) r = 执行(k版本3);
-        if (r) r = 重算计数();
+        if (r) r = 执行(k开始整理);
         return r;
     });
 }
 
-作答库::结果 作答库::重算计数() {
-    std::vector<作答> 旧;
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(库_, k全部答案, -1, &s, nullptr);
-    if (rc != SQLITE_OK) return 错误(rc);
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        if (auto a = 可信答案(s))
-            旧.push_back(std::move(*a));
-        else
-            ++不可信_;
+作答库::结果 作答库::查整理() {
+    整理中_ = 有表("catch_up");
+    if (!整理中_) return {};
+    if (一个数("SELECT count(*) FROM catch_up WHERE typeof(next_id) = 'integer' AND next_id >= 0"
+               " AND typeof(skipped) = 'integer' AND skipped >= 0") == 1 &&
+        一个数("SELECT count(*) FROM catch_up") == 1)
+        return {};
+    // Its place is lost (another program wrote there): the counts are made afresh.
+    return 事务([&]() -> 结果 {
+        结果 r;
+        for (const char* 表 : k派生表)
+            if (r) r = 执行((std::string("DELETE FROM ") + 表).c_str());
+        if (r) r = 执行(k开始整理);
+        return r;
+    });
+}
+
+作答库::结果 作答库::整理一批(int 最多条) {
+    if (!库_ || !整理中_) return {};
+    最多条 = std::max(最多条, 1);
+    bool 完 = false;
+    int64_t 略过 = 0;
+    结果 r = 事务([&]() -> 结果 {
+        const int64_t 从 = 一个数("SELECT next_id FROM catch_up");
+        略过 = 一个数("SELECT skipped FROM catch_up");
+        // The batch is read before it is counted: counting writes into the same connection.
+        std::vector<std::pair<int64_t, std::optional<作答>>> 批;
+        sqlite3_stmt* s = 语句(k一批答案);
+        if (!s) return 错误(sqlite3_errcode(库_));
+        sqlite3_bind_int64(s, 1, 从);
+        sqlite3_bind_int(s, 2, 最多条);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            批.emplace_back(sqlite3_column_int64(s, 0), 可信答案(s));
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) return 错误(rc);
+        结果 w;
+        for (const auto& [号, a] : 批) {
+            if (!a)
+                ++略过;
+            else if (!(w = 加计数(*a)))
+                return w;
+        }
+        完 = static_cast<int>(批.size()) < 最多条;
+        if (完) return 执行("DROP TABLE catch_up");
+        sqlite3_stmt* u = 语句("UPDATE catch_up SET next_id = ?1, skipped = ?2");
+        if (u) {
+            sqlite3_bind_int64(u, 1, 批.back().first + 1);
+            sqlite3_bind_int64(u, 2, 略过);
+        }
+        return 走(u);
+    });
+    if (r && 完) {
+        整理中_ = false;
+        不可信_ += 略过;
     }
-    sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) return 错误(rc);
-    结果 r;
-    for (const auto& a : 旧)
-        if (!(r = 加计数(a))) break;
     return r;
 }
 
@@ -413,7 +467,8 @@ void 作答库::限制页数(int64_t 页) {
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) return 错误(rc);
-    return 加计数(a);
+    // While the derived tables catch up, the answer waits for them in `answers`.
+    return 整理中_ ? 结果{} : 加计数(a);
 }
 
 作答库::结果 作答库::走(sqlite3_stmt* s) {
@@ -592,7 +647,10 @@ const char* 作答库::故障名(故障) {
 std::string 作答库::说明(const 结果& r) {
     return r.原因;
 }
-作答库::结果 作答库::打开(const std::string&, bool) {
+作答库::结果 作答库::打开(const std::string&, bool, bool) {
+    return k没有;
+}
+作答库::结果 作答库::整理一批(int) {
     return k没有;
 }
 void 作答库::关闭() {}

@@ -3,6 +3,9 @@
 // screen reads (`day_items`, `day_levels`, `day_pairs`; day -1 holds the totals of all days),
 // the per-week counts (`week_levels`) and the review schedule (`schedule`).
 // The schema's version is `PRAGMA user_version`; an older log is brought up to date on opening.
+// The derived tables of an older log (or of one that lost them) are made from its answers in
+// batches, each its own transaction, where the table `catch_up` keeps how far they have come:
+// a kill or a stop between batches loses nothing and the next opening goes on from there.
 // Used from one thread at a time; the game's writer and the screen's reader each open their own.
 #pragma once
 
@@ -54,12 +57,21 @@ class 作答库 {
     作答库(const 作答库&) = delete;
     作答库& operator=(const 作答库&) = delete;
 
-    // Opens (creating it when missing, unless read-only) and brings the schema up to date. A
-    // read-only opening never writes and never migrates: an older or missing log reads as empty.
-    结果 打开(const std::string& 路径, bool 只读 = false);
+    // Opens (creating it when missing, unless read-only) and brings the schema up to date, its
+    // derived tables included. A read-only opening never writes and never migrates: an older or
+    // missing log reads as empty. `稍后整理`: the opening stays quick, and the derived tables
+    // still to be made from the answers are left to 整理一批.
+    结果 打开(const std::string& 路径, bool 只读 = false, bool 稍后整理 = false);
     void 关闭();
     bool 已打开() const { return 库_ != nullptr; }
     int 版本();
+
+    // The derived tables are still being made from the answers. Meanwhile an answer goes into
+    // `answers` alone; the catch-up counts it when it gets there, in the order of writing.
+    bool 整理中() const { return 整理中_; }
+    // Counts up to `最多条` more answers into the derived tables, in one transaction; the last
+    // batch ends the catch-up. Nothing to do when there is no catch-up.
+    结果 整理一批(int 最多条);
 
     // One answer in one transaction; nothing of it stays when it fails.
     结果 写入(const 作答& a);
@@ -101,8 +113,9 @@ class 作答库 {
     // After the migration: a log without its answers is corrupt; one without a derived table gets
     // them all again from its answers.
     结果 检查表();
-    // The counts and the schedule of every answer that the game can have written, afresh.
-    结果 重算计数();
+    bool 有表(const char* 名);
+    // Where the catch-up stands (整理中_); one whose place cannot be read starts again.
+    结果 查整理();
     结果 写一条(const 作答& a);
     结果 加计数(const 作答& a);  // the day counts and the schedule of one answer
     结果 加练习计数(const 作答& a);
@@ -117,5 +130,6 @@ class 作答库 {
 
     sqlite3* 库_ = nullptr;
     int64_t 不可信_ = 0;
+    bool 整理中_ = false;
     std::map<std::string, sqlite3_stmt*> 语句_;  // prepared once, by their text
 };

@@ -15,7 +15,12 @@ using namespace 作答库可信;
 作答库::结果 作答库::统计(int64_t 起始日, 弱项统计& 出, size_t 混淆条数) {
     出 = 弱项统计{};
     if (!库_) return {故障::其他, "the log is not open"};
-    if (版本() < 2) return {};  // nothing written yet (a reader never migrates)
+    // A version 1 log waits for the game to make its figures (a reader never migrates); one whose
+    // figures are being made shows none until they all are.
+    if (const int v = 版本(); v < 2 || 有表("catch_up")) {
+        出.整理中 = v >= 1;
+        return {};
+    }
     // All time reads the totals (day -1); a period reads its days (none of them negative). Rows
     // are read one by one and summed here, so that each is held to what the game writes.
     const bool 全部 = 起始日 < 0;
@@ -149,7 +154,7 @@ using namespace 作答库可信;
 作答库::结果 作答库::复习表(测试种类 t, std::map<int, 复习项>& 出) {
     出.clear();
     if (!库_) return {故障::其他, "the log is not open"};
-    if (版本() < 2) return {};
+    if (版本() < 2 || 有表("catch_up")) return {};
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(库_, "SELECT item, box, due_ms FROM schedule WHERE test = ?1", -1,
                                 &s, nullptr);

@@ -59,11 +59,8 @@ void 作答记录::打开(const std::filesystem::path& 文件夹, 行输出 输�
         待报_.reset();
         已写_ = 丢失_ = 0;
     }
+    // No frame waits for the disk: the log is opened, and brought up to date, on its thread.
     线程_ = std::thread([this] { 运行(); });
-    // The log is made and brought up to date before the game goes on, so its files settle before
-    // the first frame (a slow disk is not waited for long).
-    std::unique_lock g(锁_);
-    写完_.wait_for(g, std::chrono::seconds(2), [&] { return 开过_; });
 }
 
 void 作答记录::关闭() {
@@ -88,7 +85,7 @@ void 作答记录::记下(作答 a) {
 bool 作答记录::等写完(double 秒) {
     std::unique_lock g(锁_);
     return 写完_.wait_for(g, std::chrono::duration<double>(秒),
-                          [&] { return (队列_.empty() && !写着_) || !线程_.joinable(); });
+                          [&] { return (开过_ && 队列_.empty() && !写着_) || !线程_.joinable(); });
 }
 
 std::optional<作答记录::状态> 作答记录::取状态() {
@@ -207,16 +204,16 @@ bool 作答记录::还在(作答库& 库) {
 
 bool 作答记录::确保打开(作答库& 库) {
     if (库.已打开()) return true;
-    auto r = 库.打开(路径_.string());
+    auto r = 库.打开(路径_.string(), false, true);
     if (r.类 == 作答库::故障::损坏) {
         移开损坏(库, r.原因);
-        r = 库.打开(路径_.string());
+        r = 库.打开(路径_.string(), false, true);
     }
     bool 说过 = false;  // the line that it cannot be moved aside says it all
     if (r.类 == 作答库::故障::不是文件 && !非文件报过_) {
         非文件报过_ = true;  // once: what cannot be moved aside is not moved again each answer
         if (移开非文件(作答库::说明(r)))
-            r = 库.打开(路径_.string());
+            r = 库.打开(路径_.string(), false, true);
         else
             说过 = true;
     }
@@ -233,33 +230,78 @@ bool 作答记录::确保打开(作答库& 库) {
     return true;
 }
 
+namespace {
+// Answers counted into the derived tables per transaction while catching up: a batch is short
+// enough that an answer or a quit never waits long for it.
+constexpr int k每批 = 1000;
+}  // namespace
+
 void 作答记录::运行() {
     作答库 库;
-    确保打开(库);
+    auto 看 = [&](整理事件 e) {
+        if (观察_) 观察_(e);
+    };
+    bool 整理着 = false;  // a catch-up is under way on this opening
+    auto 整理结束 = [&](整理事件 e) {
+        if (!整理着) return;
+        整理着 = false;
+        ++整理结束次数_;
+        看(e);
+    };
+    auto 开 = [&] {
+        const bool 开了 = 确保打开(库);
+        if (开了 && 库.整理中() && !整理着) {
+            整理着 = true;
+            看(整理事件::开始);
+        }
+        return 开了;
+    };
+    开();
     {
         std::lock_guard g(锁_);
         开过_ = true;
         写完_.notify_all();
     }
     for (;;) {
-        作答 a;
+        std::optional<作答> a;
         {
             std::unique_lock g(锁_);
             写着_ = false;
             写完_.notify_all();
-            有活_.wait(g, [&] { return 停_ || !队列_.empty(); });
-            if (队列_.empty()) break;  // stopping, and everything is written
-            a = std::move(队列_.front());
-            队列_.pop_front();
-            写着_ = true;
+            有活_.wait(g, [&] { return 停_ || !队列_.empty() || 库.整理中(); });
+            if (!队列_.empty()) {
+                a = std::move(队列_.front());
+                队列_.pop_front();
+                写着_ = true;
+            } else if (停_) {
+                break;  // everything is written; a catch-up goes on at the next opening
+            }
+        }
+        if (!a) {
+            // Between answers: one batch of the catch-up.
+            还在(库);
+            auto r = 库.已打开() ? 库.整理一批(k每批) : 作答库::结果{};
+            if (!r) {
+                库.关闭();  // opened afresh (and the catch-up resumed) for the next answer
+                失败(r.类, "cannot bring the answer log " + 路径_.string() +
+                               " up to date: " + 作答库::说明(r) +
+                               "; its figures are made at the next answer or start");
+            } else if (库.整理中()) {
+                看(整理事件::一批);
+            } else if (库.不可信行() > 0 && 输出_) {
+                输出_("answer log " + 路径_.string() + ": " + std::to_string(库.不可信行()) +
+                      " answers the game cannot have written are left out of its counts");
+            }
+            if (!库.整理中()) 整理结束(r && 库.已打开() ? 整理事件::完成 : 整理事件::停下);
+            continue;
         }
         bool 写了 = false;
         还在(库);
-        if (确保打开(库)) {
-            auto r = 库.写入(a);
+        if (开()) {
+            auto r = 库.写入(*a);
             if (r.类 == 作答库::故障::损坏) {
                 移开损坏(库, r.原因);
-                r = 确保打开(库) ? 库.写入(a) : r;
+                r = 开() ? 库.写入(*a) : r;
             }
             if (r) {
                 写了 = true;
@@ -271,9 +313,11 @@ void 作答记录::运行() {
                                作答库::说明(r) + "; the answer is not recorded");
             }
         }
+        if (!库.整理中()) 整理结束(整理事件::停下);
         std::lock_guard g(锁_);
         ++(写了 ? 已写_ : 丢失_);
     }
+    整理结束(整理事件::停下);
     std::lock_guard g(锁_);
     写着_ = false;
     写完_.notify_all();

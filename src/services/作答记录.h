@@ -2,13 +2,17 @@
 // a thread of its own writes it to the log (作答库) in one transaction, so writing never holds up a
 // frame. Faults (a corrupt, locked, read-only or full log) are said once in a line and reported
 // to the save notice; a corrupt log is moved aside and a new one started; play goes on.
+// An older log's derived tables are made on the same thread in batches between answers, so
+// neither the first frame nor quitting waits for them; a quit mid-way goes on at the next start.
 // Opened by the start-up only once the data folder is held (no other copy writes there).
 #pragma once
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -30,18 +34,28 @@ class 作答记录 : public 普通单例<作答记录> {
   public:
     using 行输出 = std::function<void(const std::string&)>;  // called from the writer's thread
 
-    // Starts the writer on "answers.sqlite3" in `文件夹` and waits (up to 2 s) for its first
-    // opening; lines about faults go to `输出`.
+    // Starts the writer on "answers.sqlite3" in `文件夹`; returns at once (the log is opened on
+    // the writer's thread). Lines about faults go to `输出`.
     void 打开(const std::filesystem::path& 文件夹, 行输出 输出);
-    // Writes what is queued, then stops the writer. Opening again starts a new one.
+    // Writes what is queued, then stops the writer; a catch-up of the derived tables stops after
+    // its batch and goes on at the next opening. Opening again starts a new one.
     void 关闭();
     bool 已打开() const { return 线程_.joinable(); }
     std::filesystem::path 路径() const { return 路径_; }
 
     // Queues one answer; returns at once. Nothing happens when the log is not open.
     void 记下(作答 a);
-    // Waits up to `秒` (wall clock) until everything queued has been written or has failed.
+    // Waits up to `秒` (wall clock) until the log was opened once and everything queued has been
+    // written or has failed.
     bool 等写完(double 秒);
+
+    // How many catch-ups of the derived tables (see 作答库::整理中) the writer has ended, done or
+    // given up on a fault: a screen that showed "正在整理作答记录…" reads again when it changes.
+    uint64_t 整理结束次数() const { return 整理结束次数_.load(); }
+    // What the writer's thread is at, for tests and benchmarks; told on that thread, so an
+    // observer that waits holds the writer there.
+    enum class 整理事件 { 开始, 一批, 完成, 停下 };
+    void 设观察(std::function<void(整理事件)> 看) { 观察_ = std::move(看); }
 
     // The outcome to show since the last call: failed (with a short reason for the player) or,
     // after a failure, working again. None when nothing changed.
@@ -95,4 +109,6 @@ class 作答记录 : public 普通单例<作答记录> {
     bool 非文件报过_ = false;
     std::thread 线程_;
     std::function<int64_t()> 时钟_;
+    std::atomic<uint64_t> 整理结束次数_{0};
+    std::function<void(整理事件)> 观察_;
 };

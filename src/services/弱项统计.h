@@ -54,6 +54,9 @@ struct 弱项统计 {
     std::vector<混淆计数> 混淆;                         // most common first
     std::vector<周统计> 每周;                           // oldest first; only weeks with answers
     std::array<练习统计, 练习::种类数> 练习{};          // by 练习种类
+    // The log's figures are still being made from its answers (an older log, brought up to
+    // date): every figure is empty until then.
+    bool 整理中 = false;
 
     int64_t 作答数(测试种类 t) const;
     // One drum over its 16 beats; the on-beats 1, 5, 9 and 13 of all drums, or the other beats.

@@ -42,8 +42,11 @@ assets="$(cd "$assets" && pwd)"
 # pkg-config and CMake look only in the prefix (and emscripten's own sysroot).
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
 export PKG_CONFIG_PATH=""
+# Configured again whenever a CMakeLists.txt changed too: a target added since (the site's) is
+# unknown to the old build files, which would not regenerate themselves for it.
+newer=$(find . -name CMakeLists.txt -not -path "./build*" -newer "$out/CMakeCache.txt" 2>/dev/null | head -n1 || true)
 if [ ! -f "$out/CMakeCache.txt" ] || ! grep -q "TINGLI_WEB_ASSETS:PATH=$assets\$" "$out/CMakeCache.txt" ||
-    ! grep -q "CMAKE_PREFIX_PATH:.*=$prefix\$" "$out/CMakeCache.txt"; then
+    ! grep -q "CMAKE_PREFIX_PATH:.*=$prefix\$" "$out/CMakeCache.txt" || [ -n "$newer" ]; then
     emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
         -DTINGLI_WEB_ASSETS="$assets" -DPython3_EXECUTABLE=/usr/bin/python3 -DTINGLI_TESTS=OFF

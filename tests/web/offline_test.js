@@ -74,13 +74,14 @@ function secondVersion() {
   fs.appendFileSync(path.join(web, "shell.js"), "// the second version\n");
   const out = h.tempDir("www2");
   execFileSync("/usr/bin/python3", [path.join(src, "make_site.py"), "--link", path.join(h.WEB_DIR, "..", "web-link"),
-    "--web", web, "--icon", path.join(src, "..", "packaging", "icon.svg"), "--out", out], { stdio: "ignore" });
+    "--web", web, "--icon", path.join(src, "..", "packaging", "icon.svg"),
+    "--extra", path.join(h.WEB_DIR, "..", "web-packs"), "--out", out], { stdio: "ignore" });
   return out;
 }
 
 function copySite(from, to) {
   for (const n of fs.readdirSync(to)) fs.rmSync(path.join(to, n), { recursive: true, force: true });
-  for (const n of fs.readdirSync(from)) fs.copyFileSync(path.join(from, n), path.join(to, n));
+  fs.cpSync(from, to, { recursive: true });
 }
 
 const cases = {
@@ -253,11 +254,15 @@ const cases = {
     const browser = await h.launch(h.tempDir("profile"));
     try {
       const page = await h.open(browser, server.url, DESKTOP);
-      // While the link is down (the pause, then the first back-off) the bar stands about halfway.
-      await page.waitForFunction(() => {
+      // While the link is down (the pause, then the first back-off) the bar stands where the
+      // bytes that came put it: every file but the second half of the data.
+      const big = siteTable(h.WEB_DIR).files;
+      const all = ["tingli.wasm", "tingli.data", "tingli.js"].reduce((n, f) => n + big[f].size, 0);
+      const standing = 100 * (all - big["tingli.data"].size / 2) / all;
+      await page.waitForFunction((at) => {
         const w = parseFloat(document.querySelector("#bar > div").style.width);
-        return !document.getElementById("bar").hidden && w > 30 && w < 80;
-      }, { timeout: 20000, polling: 50 });
+        return !document.getElementById("bar").hidden && Math.abs(w - at) < 10;
+      }, { timeout: 20000, polling: 50 }, standing);
       await h.start(page);
       await waitKept(page, version(h.WEB_DIR)); // and the offline copy is the page's, no third download
       assert.equal(seen.length, 2, `requests for the data: ${seen}`);

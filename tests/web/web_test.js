@@ -402,6 +402,8 @@ const cases = {
     await withBrowser(async (b) => {
       const page = await openCounting(b.browser, b.url, DESKTOP);
       let refuse = true;
+      // The site's service worker would fetch the pack itself, past the page's interception.
+      await page.setBypassServiceWorker(true);
       await page.setRequestInterception(true);
       page.on("request", (r) => (refuse && r.url().endsWith(".pack") ? r.abort() : r.continue()));
       await h.start(page);

@@ -6,16 +6,6 @@
 
 namespace 记谱 {
 
-namespace {
-
-constexpr std::array<int, 7> 自然音{0, 2, 4, 5, 7, 9, 11};  // C D E F G A B as pitch classes
-constexpr std::array<int, 7> 大调音程{0, 2, 4, 5, 7, 9, 11};
-
-int 模(int a, int m) {
-    return ((a % m) + m) % m;
-}
-
-// The letter of a white key's pitch class, or -1 for a black key.
 int 白键字母(int 类) {
     for (int i = 0; i < 7; ++i)
         if (自然音[static_cast<size_t>(i)] == 类) return i;
@@ -26,8 +16,6 @@ int 白键字母(int 类) {
     int 本位 = 音 - 升降;  // the natural note the letter names
     return {字母, 升降, 本位 / 12 - 1};
 }
-
-}  // namespace
 
 调 调::主音(int 主音, bool 小调) {
     constexpr std::array<int, 12> 五度{0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};

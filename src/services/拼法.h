@@ -2,6 +2,7 @@
 // sharps or flats. The staff draws these spellings and the exercises' answers name them.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,15 @@ struct 调 {
 // `音` written on the line or space of diatonic step `级` (see 音级), whatever accidental that
 // takes: 61 on step 29 (D4) is Db4, on step 28 (C4) C#4.
 拼法 记于级(int 音, int 级);
+// The pieces the spellings are made of, shared with the staff's own key guessing.
+inline constexpr std::array<int, 7> 自然音{0, 2, 4, 5, 7, 9, 11};  // C D E F G A B, pitch classes
+inline constexpr std::array<int, 7> 大调音程{0, 2, 4, 5, 7, 9, 11};
+inline int 模(int a, int m) {
+    return ((a % m) + m) % m;
+}
+int 白键字母(int 类);                     // the letter of a white key's pitch class, or -1
+拼法 成拼法(int 音, int 字母, int 升降);  // `音` on letter `字母` with that alteration
+
 // "C4", "F#3", "Bb5", "Cbb2".
 std::string 音名(const 拼法& p);
 // The note's diatonic step: seven a octave, C4 = 28; one line or space on a staff is one step.

@@ -11,25 +11,6 @@ namespace 记谱 {
 
 namespace {
 
-constexpr std::array<int, 7> 自然音{0, 2, 4, 5, 7, 9, 11};  // C D E F G A B as pitch classes
-constexpr std::array<int, 7> 大调音程{0, 2, 4, 5, 7, 9, 11};
-
-int 模(int a, int m) {
-    return ((a % m) + m) % m;
-}
-
-// The letter of a white key's pitch class, or -1 for a black key.
-int 白键字母(int 类) {
-    for (int i = 0; i < 7; ++i)
-        if (自然音[static_cast<size_t>(i)] == 类) return i;
-    return -1;
-}
-
-拼法 成拼法(int 音, int 字母, int 升降) {
-    int 本位 = 音 - 升降;  // the natural note the letter names
-    return {字母, 升降, 本位 / 12 - 1};
-}
-
 // Horizontal measures, in staff spaces.
 constexpr float 头宽 = 1.18f;    // a notehead
 constexpr float 干偏 = 0.55f;    // from a notehead's centre to its stem

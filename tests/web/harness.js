@@ -214,7 +214,20 @@ async function waitForPicture(page, pngFile, { maxShare = 0.002, timeout = 20000
               page.lines.join("\n"));
 }
 
+// Runs the case named on the command line (node FILE.js CASE) from `cases`, and exits 1 on a failure.
+function runCases(cases, file) {
+  const name = process.argv[2];
+  if (!cases[name]) {
+    console.error(`usage: node ${file} ${Object.keys(cases).join("|")}`);
+    process.exit(2);
+  }
+  cases[name]().then(() => console.log(`${name}: passed`), (e) => {
+    console.error(e && e.stack ? e.stack : e);
+    process.exit(1);
+  });
+}
+
 module.exports = {
-  serve, launch, open, start, waitState, tapAt, desktopRun, dumpObjects, sceneObjects, button, mapping, compareCanvas,
+  runCases, serve, launch, open, start, waitState, tapAt, desktopRun, dumpObjects, sceneObjects, button, mapping, compareCanvas,
   waitForPicture, tempDir, BIN_DIR, WEB_DIR,
 };

@@ -217,17 +217,4 @@ const cases = {
   },
 };
 
-async function main() {
-  const name = process.argv[2];
-  if (!cases[name]) {
-    console.error(`usage: node storage_test.js ${Object.keys(cases).join("|")}`);
-    process.exit(2);
-  }
-  await cases[name]();
-  console.log(`${name}: passed`);
-}
-
-main().catch((e) => {
-  console.error(e && e.stack ? e.stack : e);
-  process.exit(1);
-});
+h.runCases(cases, "storage_test.js");

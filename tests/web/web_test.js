@@ -445,17 +445,4 @@ const cases = {
   },
 };
 
-async function main() {
-  const name = process.argv[2];
-  if (!cases[name]) {
-    console.error(`usage: node web_test.js ${Object.keys(cases).join("|")}`);
-    process.exit(2);
-  }
-  await cases[name]();
-  console.log(`${name}: passed`);
-}
-
-main().catch((e) => {
-  console.error(e && e.stack ? e.stack : e);
-  process.exit(1);
-});
+h.runCases(cases, "web_test.js");
